@@ -1,0 +1,66 @@
+#include "host/HeadlessFace.h"
+
+#include <istream>
+#include <ostream>
+
+#include "host/Application.h"
+#include "host/Console.h"
+#include "host/Engine.h"
+#include "host/Errors.h"
+#include "host/Input.h"
+#include "host/Log.h"
+#include "host/Random.h"
+#include "host/SceneLoader.h"
+#include "host/Storage.h"
+
+namespace qv {
+namespace {
+
+void Prepare(const RunOptions& options) {
+    Application::SetDataDirectory(options.dataDir);
+    Application::SetContentDirectory(options.contentDir);
+    std::error_code ec;
+    std::filesystem::create_directories(Application::dataDirectory(), ec);
+    if (!ec) Log::OpenFile(Application::dataDirectory() / "quorvale.log");
+}
+
+}  // namespace
+
+int RunHeadless(const RunOptions& options, std::istream& commands, std::ostream& answers,
+                const std::function<void()>& registerClasses) {
+    Prepare(options);
+    Random::Seed(options.seed.value_or(0));
+    int status = 0;
+    try {
+        Engine engine;
+        Input input;
+        registerClasses();
+        Console console(engine, input, options.frameTime);
+        engine.LoadFirstScene(options.firstScene);
+        std::string line;
+        while (!console.finished() && std::getline(commands, line)) {
+            for (const std::string& out : console.Run(line)) answers << out << '\n';
+            answers.flush();
+        }
+        engine.NotifyQuit();
+        status = console.exitStatus();
+    } catch (const DataError& e) {
+        Log::Error(e.what());
+        status = 2;
+    }
+    Storage::Close();
+    Log::CloseFile();
+    return status;
+}
+
+int CheckData(const RunOptions& options, std::ostream& report, const std::function<void()>& registerClasses) {
+    Application::SetContentDirectory(options.contentDir);
+    Engine engine;
+    registerClasses();
+    const std::vector<std::string> problems = engine.loader().CheckAll();
+    for (const std::string& p : problems) report << p << '\n';
+    if (problems.empty()) report << "data ok: " << Application::contentDirectory().string() << '\n';
+    return problems.empty() ? 0 : 2;
+}
+
+}  // namespace qv
