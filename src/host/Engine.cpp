@@ -105,7 +105,8 @@ void Engine::RunStarts() {
 void Engine::RunFixedSteps() {
     clock_.fixedAccumulator += clock_.frameDelta;
     int steps = 0;
-    while (clock_.fixedAccumulator + 1e-9 >= clock_.fixedDeltaTime) {
+    // The same allowance as timed waits: float step lengths must not lose a step to rounding.
+    while (clock_.fixedAccumulator + 1e-6 >= clock_.fixedDeltaTime) {
         clock_.fixedAccumulator -= clock_.fixedDeltaTime;
         if (++steps > kMaxFixedSteps) {
             clock_.fixedAccumulator = 0.0;

@@ -452,11 +452,20 @@ struct KillPoint {
 // Lets the child save until `point`, kills it and returns the last number it reported as flushed.
 int RunChildAndKill(const fs::path& file, int first, KillPoint point) {
     int fds[2];
-    if (pipe(fds) != 0) ADD_FAILURE() << "pipe failed";
+    if (pipe(fds) != 0) {
+        ADD_FAILURE() << "pipe failed";
+        return INT_MAX;
+    }
     const pid_t child = fork();
     if (child == 0) {
         close(fds[0]);
         SaveForever(file, first, fds[1]);
+    }
+    if (child < 0) {  // never kill(-1, ...): that would signal every process we may signal
+        close(fds[0]);
+        close(fds[1]);
+        ADD_FAILURE() << "fork failed";
+        return INT_MAX;
     }
     close(fds[1]);
     int last = first - 1;
