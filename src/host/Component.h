@@ -6,6 +6,7 @@
 //   Update      each frame while enabled and active
 //   OnDisable   when it stops being enabled-and-active, and before destruction
 //   OnDestroy   at destruction, if Awake ran
+//   OnTrigger*  after physics steps, while its object is active
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,8 @@
 #include "host/Routine.h"
 
 namespace qv {
+
+class Collider;
 
 class Component : public Object {
 public:
@@ -43,6 +46,11 @@ public:
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationQuit() {}
+    // Trigger volumes: delivered after a physics step to the components of both objects, with
+    // the other object's collider (which may itself be a trigger: see Collider::isTrigger).
+    virtual void OnTriggerEnter(Collider& /*other*/) {}
+    virtual void OnTriggerStay(Collider& /*other*/) {}
+    virtual void OnTriggerExit(Collider& /*other*/) {}
 
 private:
     friend class Engine;

@@ -78,7 +78,7 @@ void Engine::RunFrame(double frameTime) {
 
     for (EngineSystem* s : systems_) s->PollInput();          // 1. input
     RunStarts();                                              // 2. first frames
-    RunFixedSteps();                                          // 3. physics and triggers
+    RunFixedSteps();                                          // 3. navigation, physics, triggers
     RunUpdates();                                             // 4. per-frame steps
     routines_.RunPhase(clock_);                               // 5. timed routines
     RunDestructions();                                        // 6. destruction, then scene switch
@@ -103,6 +103,8 @@ void Engine::RunStarts() {
 }
 
 void Engine::RunFixedSteps() {
+    if (clock_.deltaTime > 0.0f)
+        for (EngineSystem* s : systems_) s->FrameStep(clock_.deltaTime);
     clock_.fixedAccumulator += clock_.frameDelta;
     int steps = 0;
     // The same allowance as timed waits: float step lengths must not lose a step to rounding.

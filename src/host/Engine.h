@@ -21,6 +21,7 @@ class EngineSystem {
 public:
     virtual ~EngineSystem() = default;
     virtual void PollInput() {}                 // phase 1
+    virtual void FrameStep(float /*dt*/) {}     // phase 3, once a frame before the physics steps (navigation)
     virtual void FixedStep(float /*dt*/) {}     // phase 3, once per physics step
     virtual void Render() {}                    // phase 7
     virtual void OnSceneUnloading() {}          // before the objects of the old scene go

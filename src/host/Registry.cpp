@@ -214,6 +214,9 @@ void RegisterHostClasses() {
                                [](GameObject& o, GameObject* p) { o.SetParent(p); });
 
     Registry::Add<Button>("Button");
+    RegisterPhysicsClasses();
+    RegisterNavigationClasses();
+    RegisterAnimationClasses();
 }
 
 }  // namespace qv

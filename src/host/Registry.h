@@ -183,5 +183,8 @@ private:
 
 // GameObject, Transform and the host's own components.
 void RegisterHostClasses();
+void RegisterPhysicsClasses();
+void RegisterNavigationClasses();
+void RegisterAnimationClasses();
 
 }  // namespace qv
