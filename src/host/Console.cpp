@@ -158,6 +158,7 @@ std::string Console::Execute(const std::vector<std::string>& a, std::vector<std:
     if (cmd == "seconds") return Seconds(a);
     if (cmd == "key") return Key(a);
     if (cmd == "joystick") return Joystick(a);
+    if (cmd == "touch") return TouchCommand(a);
     if (cmd == "click") return Click(a);
     if (cmd == "call") return Call(a);
     if (cmd == "get") return Get(a);
@@ -226,6 +227,20 @@ std::string Console::Joystick(const std::vector<std::string>& a) {
     const Value h = ParseValue(a[1]), v = ParseValue(a[2]);
     if (!h.isNumber() || !v.isNumber()) throw CommandError("joystick takes two numbers");
     input_.SetJoystick(Vec2(static_cast<float>(h.asNumber()), static_cast<float>(v.asNumber())));
+    return Ok();
+}
+
+std::string Console::TouchCommand(const std::vector<std::string>& a) {
+    Need(a, 5, 5, "touch begin|move|end ID X Y");
+    const Value x = ParseValue(a[3]), y = ParseValue(a[4]);
+    if (!x.isNumber() || !y.isNumber()) throw CommandError("touch takes a position in pixels");
+    TouchPhase phase;
+    if (a[1] == "begin") phase = TouchPhase::Began;
+    else if (a[1] == "move") phase = TouchPhase::Moved;
+    else if (a[1] == "end") phase = TouchPhase::Ended;
+    else throw CommandError("usage: touch begin|move|end ID X Y");
+    input_.QueueTouch(static_cast<int>(ParseCount(a[2], "finger id")), phase,
+                      Vec2(static_cast<float>(x.asNumber()), static_cast<float>(y.asNumber())));
     return Ok();
 }
 

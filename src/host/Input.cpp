@@ -1,5 +1,6 @@
 #include "host/Input.h"
 
+#include <algorithm>
 #include <array>
 #include <stdexcept>
 
@@ -52,7 +53,48 @@ void Input::QueueKeyPress(std::string_view key) {
     queue_.push_back({std::string(key), false, true});
 }
 
+int Input::touchCount() {
+    const Input& in = current();
+    return in.multiTouch_ ? static_cast<int>(in.touches_.size()) : std::min<int>(1, static_cast<int>(in.touches_.size()));
+}
+
+Touch Input::GetTouch(int index) {
+    if (index < 0 || index >= touchCount()) throw std::out_of_range("touch index " + std::to_string(index));
+    return current().touches_[static_cast<std::size_t>(index)];
+}
+
+bool Input::multiTouchEnabled() { return current().multiTouch_; }
+void Input::SetMultiTouchEnabled(bool enabled) { current().multiTouch_ = enabled; }
+
+void Input::QueueTouch(int fingerId, TouchPhase phase, Vec2 position) { touchQueue_.push_back({fingerId, phase, position}); }
+
+void Input::ApplyTouches() {
+    // Fingers that lifted last frame are gone; the rest stand still unless an event moves them.
+    std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+    for (Touch& t : touches_) {
+        t.phase = TouchPhase::Stationary;
+        t.deltaPosition = Vec2(0.0f);
+    }
+    for (const TouchEvent& e : touchQueue_) {
+        auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == e.fingerId; });
+        if (e.phase == TouchPhase::Began) {
+            if (it == touches_.end()) touches_.push_back({e.fingerId, TouchPhase::Began, e.position, Vec2(0.0f)});
+            continue;
+        }
+        if (it == touches_.end()) continue;  // moving or lifting a finger that is not down
+        it->deltaPosition += e.position - it->position;
+        it->position = e.position;
+        if (e.phase == TouchPhase::Moved) {
+            if (it->phase != TouchPhase::Began) it->phase = TouchPhase::Moved;
+        } else {
+            it->phase = e.phase;
+        }
+    }
+    touchQueue_.clear();
+}
+
 void Input::PollInput() {
+    ApplyTouches();
     down_.clear();
     up_.clear();
     std::vector<Event> later;

@@ -6,6 +6,7 @@
 #include "host/Application.h"
 #include "host/Button.h"
 #include "host/Engine.h"
+#include "host/VirtualJoystick.h"
 
 namespace qv {
 namespace {
@@ -214,6 +215,7 @@ void RegisterHostClasses() {
                                [](GameObject& o, GameObject* p) { o.SetParent(p); });
 
     Registry::Add<Button>("Button");
+    Registry::Add<VirtualJoystick>("VirtualJoystick");
     RegisterPhysicsClasses();
     RegisterNavigationClasses();
     RegisterAnimationClasses();

@@ -1,0 +1,26 @@
+#include "host/VirtualJoystick.h"
+
+#include "host/Input.h"
+
+namespace qv {
+
+float VirtualJoystick::Horizontal() const { return Input::joystick().x; }
+float VirtualJoystick::Vertical() const { return Input::joystick().y; }
+
+void VirtualJoystick::Drag(Vec2 offset) {
+    Vec2 d = radius > 0.0f ? offset / radius * kFullDeflection : Vec2(0.0f);
+    if (glm::length(d) > kFullDeflection) d = glm::normalize(d) * kFullDeflection;
+    Input::current().SetJoystick(d);
+}
+
+void VirtualJoystick::Release() { Input::current().SetJoystick(Vec2(0.0f)); }
+
+void VirtualJoystick::Describe(ClassInfo<VirtualJoystick>& c) {
+    c.field("radius", &VirtualJoystick::radius)
+        .op("Horizontal", &VirtualJoystick::Horizontal)
+        .op("Vertical", &VirtualJoystick::Vertical)
+        .op("Drag", &VirtualJoystick::Drag)
+        .op("Release", &VirtualJoystick::Release);
+}
+
+}  // namespace qv
