@@ -47,14 +47,7 @@ Engine::Engine() {
 }
 
 Engine::~Engine() {
-    routines_.Clear();
-    while (!roots_.empty()) {
-        try {
-            DestroyImmediate(roots_.back());
-        } catch (...) {
-            // The engine is going away; a failing OnDestroy cannot stop it.
-        }
-    }
+    Shutdown();
     loader_.reset();
     currentEngine = nullptr;
 }
@@ -415,6 +408,27 @@ void Engine::SwitchScene() {
 }
 
 void Engine::RemoveSystem(EngineSystem* system) { std::erase(systems_, system); }
+
+void Engine::Shutdown() {
+    routines_.Clear();
+    while (!roots_.empty()) {
+        GameObject* last = roots_.back();
+        try {
+            DestroyImmediate(last);
+        } catch (...) {
+            // Going away; a failing OnDestroy cannot stop it, and the object still goes.
+            if (!roots_.empty() && roots_.back() == last) {
+                roots_.pop_back();
+                Delete(last);
+            }
+        }
+    }
+    pendingStarts_.clear();
+    destroyQueue_.clear();
+    componentDestroyQueue_.clear();
+    delayedDestroys_.clear();
+    if (componentsDirty_) CompactComponents();
+}
 
 void Engine::NotifyQuit() {
     const std::size_t n = components_.size();

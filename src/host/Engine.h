@@ -79,6 +79,9 @@ public:
 
     // Calls OnApplicationQuit everywhere; the caller then ends the loop.
     void NotifyQuit();
+    // Destroys every object, kept ones too, while the platform systems still exist (their
+    // components' OnDisable and OnDestroy may still need them). The destructor does it too.
+    void Shutdown();
 
     // Internal, used by GameObject and Component.
     void OnAttached(Component* component);

@@ -44,6 +44,7 @@ int RunHeadless(const RunOptions& options, std::istream& commands, std::ostream&
         }
         engine.NotifyQuit();
         status = console.exitStatus();
+        engine.Shutdown();
     } catch (const DataError& e) {
         Log::Error(e.what());
         status = 2;
