@@ -1,6 +1,7 @@
 #include "host/Console.h"
 
 #include <charconv>
+#include <cmath>
 
 #include "host/Application.h"
 #include "host/Binding.h"
@@ -199,7 +200,8 @@ std::string Console::Execute(const std::vector<std::string>& a, std::vector<std:
 std::string Console::Seconds(const std::vector<std::string>& a) {
     Need(a, 2, 2, "seconds S");
     const Value v = ParseValue(a[1]);
-    if (!v.isNumber() || v.asNumber() < 0) throw CommandError("bad seconds: " + a[1]);
+    // Infinity would never be reached and NaN never compares: both are refused.
+    if (!v.isNumber() || !std::isfinite(v.asNumber()) || v.asNumber() < 0) throw CommandError("bad seconds: " + a[1]);
     const double target = engine_.clock().time + v.asNumber();
     long frames = 0;
     while (!finished_ && engine_.clock().time + 1e-6 < target) {

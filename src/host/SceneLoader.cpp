@@ -107,14 +107,84 @@ private:
 // Building: paths from the template instance's root, or the scene's roots.
 class BuildContext final : public DecodeContext {
 public:
-    explicit BuildContext(GameObject* base) : base_(base) {}
+    BuildContext(GameObject* base, const std::vector<GameObject*>* sceneRoots) : base_(base), roots_(sceneRoots) {}
     GameObject* FindObject(std::string_view path) const override {
-        return base_ ? base_->FindChild(path) : Engine::current().FindByPath(path);
+        if (base_) return base_->FindChild(path);
+        // As the check does: the scene's own objects first, then the kept ones.
+        if (roots_) {
+            const std::size_t slash = path.find('/');
+            const std::string_view first = path.substr(0, slash);
+            std::string_view name = first;
+            int index = 0;
+            if (auto hash = first.rfind('#'); hash != std::string_view::npos) {
+                try {
+                    index = std::stoi(std::string(first.substr(hash + 1)));
+                    name = first.substr(0, hash);
+                } catch (...) {
+                    index = 0;
+                }
+            }
+            for (GameObject* r : *roots_) {
+                if (r->name != name || index-- != 0) continue;
+                return slash == std::string_view::npos ? r : r->FindChild(path.substr(slash + 1));
+            }
+        }
+        GameObject* o = Engine::current().FindByPath(path);
+        return o && (!roots_ || o->isKept()) ? o : nullptr;
     }
 
 private:
     GameObject* base_;
+    const std::vector<GameObject*>* roots_;
 };
+
+// Closes a load even when building fails half-way, so later loads still wake their objects.
+struct LoadScope {
+    Engine& engine;
+    GameObject* root = nullptr;
+    explicit LoadScope(Engine& e) : engine(e) { engine.BeginLoad(); }
+    ~LoadScope() { engine.EndLoad(std::uncaught_exceptions() ? nullptr : root); }
+};
+
+// Building: objects and components first, then the fields (references need every object made).
+struct PendingFields {
+    Component* component;
+    const ComponentDesc* desc;
+};
+
+GameObject* MakeObjects(Engine& engine, const ObjectDesc& d, GameObject* parent, std::vector<PendingFields>& pending) {
+    GameObject* o = engine.CreateObject(d.name, parent);
+    o->tag = d.tag;
+    o->transform().SetLocalPosition(d.position);
+    o->transform().SetLocalRotation(d.rotation);
+    o->transform().SetLocalScale(d.scale);
+    o->SetActive(d.active);
+    for (const ComponentDesc& c : d.components) {
+        Component* comp = c.cls->create(*o);
+        comp->SetEnabled(c.enabled);
+        pending.push_back({comp, &c});
+    }
+    for (const ObjectDesc& child : d.children) MakeObjects(engine, child, o, pending);
+    return o;
+}
+
+void SetFields(const std::vector<PendingFields>& pending, const std::vector<GameObject*>* sceneRoots) {
+    for (const PendingFields& p : pending) {
+        GameObject& owner = p.component->gameObject();
+        for (const ComponentDesc::Field& f : p.desc->fields) {
+            GameObject* base = nullptr;
+            if (f.baseUp >= 0) {
+                base = &owner;
+                for (int i = 0; i < f.baseUp && base->parent(); ++i) base = base->parent();
+            }
+            try {
+                f.info->set(p.component, f.value, BuildContext(base, sceneRoots));
+            } catch (const ValueError& e) {
+                throw DataError(Where(f.source, owner.path(), p.desc->cls->name, f.info->name) + ": " + e.what());
+            }
+        }
+    }
+}
 
 void CheckTree(const ObjectDesc& d, std::vector<const ObjectDesc*>& chain, const std::vector<ObjectDesc>* roots,
                const std::string& path) {
@@ -159,12 +229,17 @@ public:
         if (!j.is_object()) Fail(path, "", "", "an object must be a JSON object");
         ObjectDesc d;
         std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "";
-        const std::string here = path.empty() ? name : path + "/" + name;
+        // An unnamed instance is called after its template in messages about its "template" key.
+        const std::string shown =
+            name.empty() && j.contains("template") && j["template"].is_string() ? j["template"].get<std::string>() : name;
+        const std::string here = path.empty() ? shown : path + "/" + shown;
         if (j.contains("template")) {
             if (!j["template"].is_string()) Fail(here, "", "template", "expected a template name");
             const std::string templ = j["template"].get<std::string>();
             if (!ContentFileExists("templates", templ, ".json"))
                 Fail(here, "", "template", "no template '" + templ + "' (data/templates/" + templ + ".json)");
+            if (std::find(loader_.parsing_.begin(), loader_.parsing_.end(), templ) != loader_.parsing_.end())
+                Fail(here, "", "template", "template '" + templ + "' contains itself");
             d = loader_.Template(templ);
             if (name.empty()) name = d.name;
         } else if (name.empty()) {
@@ -297,11 +372,15 @@ std::vector<ObjectDesc> SceneLoader::ParseSceneFile(const std::string& name) {
 
 void SceneLoader::LoadScene(const std::string& name) {
     const std::vector<ObjectDesc> roots = ParseSceneFile(name);
-    engine_.BeginLoad();
+    // Every root is made before any field is set: a reference may name a later root. All
+    // objects exist and are filled in before any Awake runs.
     std::vector<GameObject*> built;
-    for (const ObjectDesc& r : roots) built.push_back(Build(r, nullptr));
-    // All objects exist before any Awake runs, so the first Awake can find any of them.
-    engine_.EndLoad(nullptr);
+    {
+        LoadScope scope(engine_);
+        std::vector<PendingFields> pending;
+        for (const ObjectDesc& r : roots) built.push_back(MakeObjects(engine_, r, nullptr, pending));
+        SetFields(pending, &built);
+    }
     for (GameObject* o : built) {
         engine_.BeginLoad();
         engine_.EndLoad(o);
@@ -311,52 +390,18 @@ void SceneLoader::LoadScene(const std::string& name) {
 GameObject* SceneLoader::Instantiate(const std::string& templateName, const Vec3& position, const Quat& rotation,
                                      GameObject* parent) {
     const ObjectDesc& desc = Template(templateName);
-    engine_.BeginLoad();
+    LoadScope scope(engine_);
     GameObject* root = Build(desc, parent);
     root->transform().SetPosition(position);
     root->transform().SetRotation(rotation);
-    engine_.EndLoad(root);
+    scope.root = root;
     return root;
 }
 
 GameObject* SceneLoader::Build(const ObjectDesc& desc, GameObject* parent) {
-    // Objects and components first, then the fields (references need every object made).
-    struct Pending {
-        Component* component;
-        const ComponentDesc* desc;
-    };
-    std::vector<Pending> pending;
-    auto make = [&](auto& self, const ObjectDesc& d, GameObject* p) -> GameObject* {
-        GameObject* o = engine_.CreateObject(d.name, p);
-        o->tag = d.tag;
-        o->transform().SetLocalPosition(d.position);
-        o->transform().SetLocalRotation(d.rotation);
-        o->transform().SetLocalScale(d.scale);
-        o->SetActive(d.active);
-        for (const ComponentDesc& c : d.components) {
-            Component* comp = c.cls->create(*o);
-            comp->SetEnabled(c.enabled);
-            pending.push_back({comp, &c});
-        }
-        for (const ObjectDesc& child : d.children) self(self, child, o);
-        return o;
-    };
-    GameObject* root = make(make, desc, parent);
-    for (const Pending& p : pending) {
-        GameObject& owner = p.component->gameObject();
-        for (const ComponentDesc::Field& f : p.desc->fields) {
-            GameObject* base = nullptr;
-            if (f.baseUp >= 0) {
-                base = &owner;
-                for (int i = 0; i < f.baseUp && base->parent(); ++i) base = base->parent();
-            }
-            try {
-                f.info->set(p.component, f.value, BuildContext(base));
-            } catch (const ValueError& e) {
-                throw DataError(Where(f.source, owner.path(), p.desc->cls->name, f.info->name) + ": " + e.what());
-            }
-        }
-    }
+    std::vector<PendingFields> pending;
+    GameObject* root = MakeObjects(engine_, desc, parent, pending);
+    SetFields(pending, nullptr);
     return root;
 }
 
