@@ -5,6 +5,7 @@
 
 #include "host/Application.h"
 #include "host/Button.h"
+#include "host/Camera.h"
 #include "host/Engine.h"
 #include "host/VirtualJoystick.h"
 
@@ -216,6 +217,7 @@ void RegisterHostClasses() {
 
     Registry::Add<Button>("Button");
     Registry::Add<VirtualJoystick>("VirtualJoystick");
+    Registry::Add<Camera>("Camera");
     RegisterPhysicsClasses();
     RegisterNavigationClasses();
     RegisterAnimationClasses();
