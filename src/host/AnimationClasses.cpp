@@ -1,8 +1,9 @@
 // Registers the animation components with the registry.
+#include "host/Animator.h"
 #include "host/Registry.h"
 
 namespace qv {
 
-void RegisterAnimationClasses() {}
+void RegisterAnimationClasses() { Registry::Add<Animator>("Animator"); }
 
 }  // namespace qv

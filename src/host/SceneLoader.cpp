@@ -4,6 +4,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "host/AnimatorController.h"
 #include "host/Application.h"
 #include "host/Engine.h"
 #include "host/Errors.h"
@@ -424,6 +425,7 @@ std::vector<std::string> SceneLoader::CheckAll() {
             }
         }
     }
+    for (std::string& p : AnimatorController::CheckAll()) problems.push_back(std::move(p));
     return problems;
 }
 
