@@ -8,6 +8,7 @@
 #include "host/Camera.h"
 #include "host/Engine.h"
 #include "host/VirtualJoystick.h"
+#include "host/ui/UiClasses.h"
 
 namespace qv {
 namespace {
@@ -221,6 +222,7 @@ void RegisterHostClasses() {
     RegisterPhysicsClasses();
     RegisterNavigationClasses();
     RegisterAnimationClasses();
+    RegisterUiClasses();
 }
 
 }  // namespace qv

@@ -1,0 +1,38 @@
+#pragma once
+// The root of a piece of on-screen UI. A screen-space canvas covers the screen; one pixel of it
+// is screen height / 720 screen pixels, so the layout keeps its proportions at any height. A
+// world-space canvas hangs at a point of the world (its object's position plus `worldOffset`) as
+// the main camera sees it, at the same scale, so labels and bars follow their objects; it is
+// hidden while that point is behind the camera. Canvases draw in `sortingOrder`, lowest first.
+#include <optional>
+
+#include "host/Component.h"
+#include "host/Math.h"
+#include "host/Registry.h"
+#include "host/UiDrawList.h"
+
+namespace qv {
+
+enum class CanvasRenderMode { ScreenSpace, WorldSpace };
+
+class Canvas : public Component {
+public:
+    static constexpr float kReferenceWidth = 1280.0f;
+    static constexpr float kReferenceHeight = 720.0f;
+
+    CanvasRenderMode renderMode = CanvasRenderMode::ScreenSpace;
+    int sortingOrder = 0;
+    Vec3 worldOffset{0.0f};  // world units, world-space canvases only
+
+    // Screen pixels per canvas pixel on a screen of `screenSize`.
+    static float ScaleFor(Vec2 screenSize);
+    // The canvas's own rectangle in screen pixels; empty when it is not on screen now.
+    std::optional<UiRect> ScreenRect(Vec2 screenSize) const;
+
+    static void Describe(ClassInfo<Canvas>& c);
+
+private:
+    std::optional<UiRect> WorldRect(Vec2 screenSize) const;
+};
+
+}  // namespace qv

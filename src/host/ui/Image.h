@@ -1,0 +1,32 @@
+#pragma once
+// A coloured quad filling its object's rectangle, or part of it: `fillAmount` keeps that share
+// of the rectangle (and of the picture), from the left (Horizontal) or the bottom (Vertical),
+// as progress and life bars need. `sprite` names a picture; until pictures exist the quad is
+// plain. A `raycastTarget` image stops pointer presses from reaching the game behind it.
+#include <optional>
+#include <string>
+
+#include "host/Component.h"
+#include "host/Math.h"
+#include "host/Registry.h"
+#include "host/UiDrawList.h"
+
+namespace qv {
+
+enum class FillMethod { Horizontal, Vertical };
+
+class Image : public Component {
+public:
+    glm::vec4 color{1.0f};
+    std::string sprite;
+    float fillAmount = 1.0f;
+    FillMethod fillMethod = FillMethod::Horizontal;
+    bool raycastTarget = false;
+
+    // The quad for a rectangle, cut by the fill; nothing when nothing of it shows.
+    std::optional<UiQuad> QuadFor(const UiRect& rect) const;
+
+    static void Describe(ClassInfo<Image>& c);
+};
+
+}  // namespace qv

@@ -1,0 +1,24 @@
+#include "host/ui/RectTransform.h"
+
+namespace qv {
+
+UiRect RectTransform::Place(const UiRect& parent, float scale) const {
+    const Vec2 origin(parent.x, parent.y);
+    const Vec2 extent(parent.width, parent.height);
+    const Vec2 anchorLow = origin + anchorMin * extent;
+    const Vec2 anchorHigh = origin + anchorMax * extent;
+    const Vec2 size = anchorHigh - anchorLow + sizeDelta * scale;
+    const Vec2 pivotAt = anchorLow + (anchorHigh - anchorLow) * pivot + anchoredPosition * scale;
+    const Vec2 corner = pivotAt - pivot * size;
+    return {corner.x, corner.y, size.x, size.y};
+}
+
+void RectTransform::Describe(ClassInfo<RectTransform>& c) {
+    c.field("anchorMin", &RectTransform::anchorMin)
+        .field("anchorMax", &RectTransform::anchorMax)
+        .field("pivot", &RectTransform::pivot)
+        .field("anchoredPosition", &RectTransform::anchoredPosition)
+        .field("sizeDelta", &RectTransform::sizeDelta);
+}
+
+}  // namespace qv

@@ -1,0 +1,28 @@
+#pragma once
+// The layout rectangle of a UI object inside its parent's rectangle. The anchors mark a part of
+// the parent (0..1 each way, from the bottom left); the rectangle is that part grown by
+// `sizeDelta`, with its `pivot` point placed `anchoredPosition` away from the matching point of
+// the anchors. Distances are canvas pixels (screen pixels at the 720-pixel-high reference).
+#include "host/Component.h"
+#include "host/Math.h"
+#include "host/Registry.h"
+#include "host/UiDrawList.h"
+
+namespace qv {
+
+class RectTransform : public Component {
+public:
+    Vec2 anchorMin{0.5f};
+    Vec2 anchorMax{0.5f};
+    Vec2 pivot{0.5f};
+    Vec2 anchoredPosition{0.0f};
+    Vec2 sizeDelta{100.0f};
+
+    // This rectangle in screen pixels, inside `parent` (screen pixels), with canvas pixels
+    // `scale` screen pixels long.
+    UiRect Place(const UiRect& parent, float scale) const;
+
+    static void Describe(ClassInfo<RectTransform>& c);
+};
+
+}  // namespace qv
