@@ -8,6 +8,7 @@
 #include "host/Camera.h"
 #include "host/Engine.h"
 #include "host/VirtualJoystick.h"
+#include "host/audio/AudioClasses.h"
 #include "host/ui/UiClasses.h"
 
 namespace qv {
@@ -222,6 +223,7 @@ void RegisterHostClasses() {
     RegisterPhysicsClasses();
     RegisterNavigationClasses();
     RegisterAnimationClasses();
+    RegisterAudioClasses();
     RegisterUiClasses();
 }
 
