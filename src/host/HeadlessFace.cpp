@@ -12,6 +12,8 @@
 #include "host/Random.h"
 #include "host/SceneLoader.h"
 #include "host/Storage.h"
+#include "host/audio/AudioSystem.h"
+#include "host/audio/NullAudio.h"
 
 namespace qv {
 namespace {
@@ -34,6 +36,7 @@ int RunHeadless(const RunOptions& options, std::istream& commands, std::ostream&
     try {
         Engine engine;
         Input input;
+        AudioSystem audio(std::make_unique<NullAudio>());
         registerClasses();
         Console console(engine, input, options.frameTime);
         engine.LoadFirstScene(options.firstScene);

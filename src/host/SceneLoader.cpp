@@ -9,6 +9,7 @@
 #include "host/Engine.h"
 #include "host/Errors.h"
 #include "host/Registry.h"
+#include "host/audio/AudioClip.h"
 
 namespace qv {
 
@@ -426,6 +427,7 @@ std::vector<std::string> SceneLoader::CheckAll() {
         }
     }
     for (std::string& p : AnimatorController::CheckAll()) problems.push_back(std::move(p));
+    for (std::string& p : AudioClip::CheckAll()) problems.push_back(std::move(p));
     return problems;
 }
 
