@@ -9,6 +9,7 @@
 #include "host/Errors.h"
 #include "host/Input.h"
 #include "host/Log.h"
+#include "host/Navigation.h"
 #include "host/Random.h"
 #include "host/SceneLoader.h"
 #include "host/Storage.h"
@@ -36,6 +37,7 @@ int RunHeadless(const RunOptions& options, std::istream& commands, std::ostream&
     try {
         Engine engine;
         Input input;
+        NavigationWorld navigation;
         AudioSystem audio(std::make_unique<NullAudio>());
         registerClasses();
         Console console(engine, input, options.frameTime);
