@@ -10,6 +10,7 @@
 #include "host/Input.h"
 #include "host/Log.h"
 #include "host/Navigation.h"
+#include "host/Physics.h"
 #include "host/Random.h"
 #include "host/SceneLoader.h"
 #include "host/Storage.h"
@@ -38,6 +39,7 @@ int RunHeadless(const RunOptions& options, std::istream& commands, std::ostream&
         Engine engine;
         Input input;
         NavigationWorld navigation;
+        PhysicsWorld physics;
         AudioSystem audio(std::make_unique<NullAudio>());
         registerClasses();
         Console console(engine, input, options.frameTime);

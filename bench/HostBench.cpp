@@ -1,0 +1,105 @@
+// The host's heaviest case: 300 agents walking across the 25 x 25 island among 10 tower-range
+// triggers and 100 pick-up triggers; one frame = crowd update + one physics step + trigger
+// dispatch (+ the agents' own small per-frame step).
+#include <benchmark/benchmark.h>
+
+#include "host/Collider.h"
+#include "host/Engine.h"
+#include "host/NavAgent.h"
+#include "host/NavGround.h"
+#include "host/Navigation.h"
+#include "host/Physics.h"
+#include "host/Random.h"
+#include "host/Rigidbody.h"
+
+namespace qv {
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+// Walks to the far side of the island and back, and counts the triggers it meets.
+class Walker : public Component {
+public:
+    Vec3 a{0.0f}, b{0.0f};
+    bool toB = true;
+    int enters = 0;
+    void Start() override { GetComponent()->SetDestination(b); }
+    void Update() override {
+        NavAgent* agent = GetComponent();
+        if (agent->remainingDistance() < 0.5f && !agent->pathPending()) {
+            toB = !toB;
+            agent->SetDestination(toB ? b : a);
+        }
+    }
+    void OnTriggerEnter(Collider&) override { ++enters; }
+
+private:
+    NavAgent* GetComponent() { return gameObject().GetComponent<NavAgent>(); }
+};
+
+Vec3 RandomOnIsland(float margin) {
+    return {Random::Range(-12.5f + margin, 12.5f - margin), 0.0f, Random::Range(-12.5f + margin, 12.5f - margin)};
+}
+
+struct Island {
+    Engine engine;
+    NavigationWorld navigation;
+    PhysicsWorld physics;
+
+    explicit Island(int agents) {
+        Random::Seed(7);
+        engine.clock().fixedDeltaTime = static_cast<float>(kFrame);  // one physics step a frame
+        for (int x = -2; x <= 2; ++x) {
+            for (int z = -2; z <= 2; ++z) {
+                GameObject* chunk = engine.CreateObject("Chunk");
+                chunk->transform().SetPosition({x * 5.0f, -0.1f, z * 5.0f});
+                chunk->AddComponent<NavGround>()->size = {5.0f, 0.2f, 5.0f};
+                chunk->AddComponent<BoxCollider>()->size = {5.0f, 0.2f, 5.0f};
+            }
+        }
+        for (int i = 0; i < 10; ++i) {
+            GameObject* tower = engine.CreateObject("Tower");
+            tower->transform().SetPosition(RandomOnIsland(2.0f));
+            tower->AddComponent<NavObstacle>()->size = {0.8f, 2.0f, 0.8f};
+            auto* range = tower->AddComponent<CapsuleCollider>();
+            range->isTrigger = true;
+            range->radius = 3.0f;
+            range->height = 6.0f;
+        }
+        for (int i = 0; i < 100; ++i) {
+            GameObject* piece = engine.CreateObject("Piece");
+            piece->transform().SetPosition(RandomOnIsland(0.5f) + Vec3(0, 0.3f, 0));
+            auto* pick = piece->AddComponent<SphereCollider>();
+            pick->isTrigger = true;
+            pick->radius = 0.3f;
+        }
+        navigation.Rebuild();
+        for (int i = 0; i < agents; ++i) {
+            GameObject* monster = engine.CreateObject("Monster");
+            const Vec3 from = RandomOnIsland(0.5f);
+            monster->transform().SetPosition(from);
+            auto* agent = monster->AddComponent<NavAgent>();
+            agent->speed = 2.0f;
+            agent->radius = 0.3f;
+            monster->AddComponent<Rigidbody>()->isKinematic = true;
+            auto* body = monster->AddComponent<CapsuleCollider>();
+            body->radius = 0.3f;
+            body->height = 1.2f;
+            body->center = {0.0f, 0.6f, 0.0f};
+            auto* walker = monster->AddComponent<Walker>();
+            walker->a = from;
+            walker->b = Vec3(-from.x, 0.0f, -from.z);
+        }
+        for (int i = 0; i < 120; ++i) engine.RunFrame(kFrame);  // everyone walking
+    }
+};
+
+void BM_HostFrame300Agents(benchmark::State& state) {
+    Island island(static_cast<int>(state.range(0)));
+    for (auto _ : state) island.engine.RunFrame(kFrame);
+    state.counters["triggerPairs"] = static_cast<double>(island.physics.triggerPairCount());
+}
+BENCHMARK(BM_HostFrame300Agents)->Arg(300)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace qv
