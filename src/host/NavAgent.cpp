@@ -61,7 +61,24 @@ bool NavAgent::pathPending() const {
 float NavAgent::remainingDistance() const {
     const dtCrowdAgent* a = crowdAgent();
     if (!a || !hasPath_) return 0.0f;
-    float d = NavigationWorld::current().PathLength(a->corridor);
+    float d = 0.0f;
+    if (a->ncorners > 0 && (a->cornerFlags[a->ncorners - 1] & DT_STRAIGHTPATH_END)) {
+        d = DistanceToEnd(*a);  // the end is among the corners: no corridor walk needed
+    } else if (a->ncorners > 0) {
+        const Vec3 position = ToVec3(a->npos);
+        const Vec3 corner = ToVec3(a->cornerVerts);
+        const dtPathCorridor& c = a->corridor;
+        const unsigned lastPolygon = c.getPathCount() > 0 ? c.getPath()[c.getPathCount() - 1] : 0u;
+        if (tail_.firstCorner != corner || tail_.target != ToVec3(c.getTarget()) || tail_.pathCount != c.getPathCount() ||
+            tail_.lastPolygon != lastPolygon) {
+            const float whole = NavigationWorld::current().PathLength(c);
+            tail_ = {corner, ToVec3(c.getTarget()), c.getPathCount(), lastPolygon,
+                     std::max(0.0f, whole - glm::distance(position, corner))};
+        }
+        d = glm::distance(position, corner) + tail_.length;
+    } else {
+        d = NavigationWorld::current().PathLength(a->corridor);
+    }
     // Until the path is found the corridor ends short of the destination.
     if (IsPending(*a)) d += glm::distance(ToVec3(a->corridor.getTarget()), destination_);
     return d;

@@ -70,6 +70,18 @@ private:
     bool hasPath_ = false;
     bool stopped_ = false;
     Vec3 writtenPosition_{0.0f};  // where the crowd last put the object
+
+    // The path's length beyond its first corner. Working it out means pulling the string along
+    // the whole corridor, and the game asks every frame; it only changes when the first corner,
+    // the corridor or the target does.
+    struct TailCache {
+        Vec3 firstCorner{0.0f};
+        Vec3 target{0.0f};
+        int pathCount = -1;
+        unsigned lastPolygon = 0;
+        float length = 0.0f;
+    };
+    mutable TailCache tail_;
 };
 
 }  // namespace qv
