@@ -1,4 +1,5 @@
-// quorvale: the game. `--headless` runs it without a window, driven by console commands.
+// quorvale: the game. It opens a window (the desktop face); `--headless` runs it without one,
+// driven by console commands, as it also does when no window can be had.
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -7,6 +8,8 @@
 #include "core/GameClasses.h"
 #include "host/Application.h"
 #include "host/HeadlessFace.h"
+#include "host/desktop/DesktopFace.h"
+#include "host/desktop/DesktopWindow.h"
 
 namespace {
 
@@ -57,9 +60,19 @@ int main(int argc, char** argv) {
     if (checkData) return qv::CheckData(options, std::cout, qv::RegisterGameClasses);
 
     if (!headless) {
-        // The window comes with the desktop face; until then every run is headless.
-        std::cerr << "quorvale: no desktop face in this build yet; starting the headless face.\n"
-                     "Type commands (frames 60, time, scene, quit); see README.md.\n";
+        if (!options.script.empty() && !std::ifstream(options.script)) {
+            std::cerr << "quorvale: cannot read script " << options.script << '\n';
+            return 66;
+        }
+        try {
+            return qv::RunDesktop(options, qv::RegisterGameClasses);
+        } catch (const qv::DesktopUnavailable& e) {
+            std::cerr << "quorvale: cannot open a window (" << e.what() << "); starting the headless face.\n"
+                         "Type commands (frames 60, time, scene, quit); see README.md.\n";
+        } catch (const std::exception& e) {
+            std::cerr << "quorvale: " << e.what() << '\n';
+            return 1;
+        }
     }
     if (options.script.empty()) return qv::RunHeadless(options, std::cin, std::cout, qv::RegisterGameClasses);
     std::ifstream script(options.script);

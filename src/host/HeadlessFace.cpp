@@ -7,42 +7,25 @@
 #include "host/Console.h"
 #include "host/Engine.h"
 #include "host/Errors.h"
-#include "host/Input.h"
 #include "host/Log.h"
-#include "host/Navigation.h"
-#include "host/Physics.h"
+#include "host/Platform.h"
 #include "host/Random.h"
 #include "host/SceneLoader.h"
 #include "host/Storage.h"
-#include "host/audio/AudioSystem.h"
 #include "host/audio/NullAudio.h"
 
 namespace qv {
-namespace {
-
-void Prepare(const RunOptions& options) {
-    Application::SetDataDirectory(options.dataDir);
-    Application::SetContentDirectory(options.contentDir);
-    std::error_code ec;
-    std::filesystem::create_directories(Application::dataDirectory(), ec);
-    if (!ec) Log::OpenFile(Application::dataDirectory() / "quorvale.log");
-}
-
-}  // namespace
 
 int RunHeadless(const RunOptions& options, std::istream& commands, std::ostream& answers,
                 const std::function<void()>& registerClasses) {
-    Prepare(options);
+    PrepareRun(options);
     Random::Seed(options.seed.value_or(0));
     int status = 0;
     try {
         Engine engine;
-        Input input;
-        NavigationWorld navigation;
-        PhysicsWorld physics;
-        AudioSystem audio(std::make_unique<NullAudio>());
+        PlatformSystems systems(std::make_unique<NullAudio>());
         registerClasses();
-        Console console(engine, input, options.frameTime);
+        Console console(engine, systems.input, options.frameTime);
         engine.LoadFirstScene(options.firstScene);
         std::string line;
         while (!console.finished() && std::getline(commands, line)) {

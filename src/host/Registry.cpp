@@ -7,6 +7,7 @@
 #include "host/Button.h"
 #include "host/Camera.h"
 #include "host/Engine.h"
+#include "host/MeshRenderer.h"
 #include "host/VirtualJoystick.h"
 #include "host/audio/AudioClasses.h"
 #include "host/ui/UiClasses.h"
@@ -223,6 +224,7 @@ void RegisterHostClasses() {
     RegisterPhysicsClasses();
     RegisterNavigationClasses();
     RegisterAnimationClasses();
+    RegisterRenderClasses();
     RegisterAudioClasses();
     RegisterUiClasses();
 }
