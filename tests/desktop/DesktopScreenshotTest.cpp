@@ -4,60 +4,15 @@
 // moved. Skipped (status 77) where xvfb-run is missing.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iostream>
 #include <set>
-#include <sstream>
 
+#include "DesktopRun.h"
 #include "host/Application.h"
 #include "host/Camera.h"
 #include "host/Engine.h"
-#include "host/Log.h"
-#include "host/desktop/Png.h"
 
 namespace qv::test {
 namespace {
-namespace fs = std::filesystem;
-
-const fs::path kWork = QUORVALE_DESKTOP_WORK_DIR;
-const fs::path kContent = fs::path(QUORVALE_TEST_DATA_DIR) / "content";
-
-struct GameRun {
-    int status = -1;
-    std::string answers, errors;
-};
-
-std::string ReadText(const fs::path& file) {
-    std::ifstream in(file);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-GameRun RunGame() {
-    fs::remove_all(kWork);
-    fs::create_directories(kWork);
-    const std::string command = "cd '" + kWork.string() + "' && xvfb-run -a -s '-screen 0 1280x720x24' '" +
-                                QUORVALE_BINARY + "' --content '" + kContent.string() +
-                                "' --scene DesktopScene --seed 1 --script '" + QUORVALE_DESKTOP_SCRIPT +
-                                "' --data-dir data > answers.txt 2> errors.txt";
-    GameRun run;
-    const int raw = std::system(command.c_str());
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.answers = ReadText(kWork / "answers.txt");
-    run.errors = ReadText(kWork / "errors.txt");
-    return run;
-}
-
-using Rgb = glm::ivec3;
-
-Rgb Pixel(const RgbaImage& image, int x, int yFromBottom) {
-    const std::size_t i = (static_cast<std::size_t>(image.height - 1 - yFromBottom) * static_cast<std::size_t>(image.width) +
-                           static_cast<std::size_t>(x)) * 4;
-    return {image.rgba[i], image.rgba[i + 1], image.rgba[i + 2]};
-}
 
 bool Reddish(const Rgb& c) { return c.r > 120 && c.r > 2 * c.g && c.r > 2 * c.b; }
 
@@ -72,7 +27,7 @@ int RedAround(const RgbaImage& image, const Vec3& world) {
 
 class DesktopScreenshots : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { run = new GameRun(RunGame()); }
+    static void SetUpTestSuite() { run = new GameRun(RunGame("DesktopScene")); }
     static void TearDownTestSuite() { delete run; }
 
     // The scene as the game loaded it, for the camera's projection.
@@ -126,12 +81,4 @@ TEST_F(DesktopScreenshots, AMovedObjectShowsWhereItWasMovedTo) {
 }  // namespace
 }  // namespace qv::test
 
-int main(int argc, char** argv) {
-    ::testing::InitGoogleTest(&argc, argv);
-    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) {
-        std::cout << "xvfb-run is not installed: skipping the desktop screenshots\n";
-        return 77;
-    }
-    qv::Log::SetEcho(false);
-    return RUN_ALL_TESTS();
-}
+int main(int argc, char** argv) { return qv::test::DesktopTestMain(argc, argv, "the desktop screenshots"); }

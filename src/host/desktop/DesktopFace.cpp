@@ -1,16 +1,22 @@
 #include "host/desktop/DesktopFace.h"
 
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <random>
 #include <thread>
+
+#include <SDL_events.h>
+#include <SDL_timer.h>
 
 #include "host/Application.h"
 #include "host/Console.h"
 #include "host/Engine.h"
 #include "host/Errors.h"
+#include "host/GameObject.h"
 #include "host/Input.h"
 #include "host/Log.h"
 #include "host/Platform.h"
@@ -75,6 +81,55 @@ std::string Screenshot(Renderer& renderer, const std::vector<std::string>& args)
     const std::string file = args[0].size() >= 2 && args[0].front() == '"' ? ParseValue(args[0]).text : args[0];
     renderer.Screenshot(file);
     return "ok " + file;
+}
+
+float ParsePixel(const std::string& s) {
+    float v = 0.0f;
+    auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || ptr != s.data() + s.size()) throw std::runtime_error("bad pixel position: " + s);
+    return v;
+}
+
+SDL_Event MouseEvent(const std::string& action, std::uint32_t windowId, int x, int y) {
+    SDL_Event e{};
+    if (action == "move") {
+        e.type = SDL_MOUSEMOTION;
+        e.motion = {SDL_MOUSEMOTION, SDL_GetTicks(), windowId, 0, SDL_BUTTON_LMASK, x, y, 0, 0};
+        return e;
+    }
+    if (action != "down" && action != "up") throw std::runtime_error("usage: mouse down|move|up X Y");
+    const bool down = action == "down";
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button = {e.type, SDL_GetTicks(), windowId, 0, SDL_BUTTON_LEFT, static_cast<Uint8>(down ? SDL_PRESSED : SDL_RELEASED),
+                1, 0, x, y};
+    return e;
+}
+
+// `mouse down|move|up X Y`: a left-button mouse event at drawable pixel (X, Y) from the bottom
+// left, pushed into SDL's queue as the window's own, so the next frame takes it down the same
+// path as a user's mouse. The pixel's centre maps back onto that pixel.
+std::string MouseCommand(DesktopWindow& window, const std::vector<std::string>& args) {
+    if (args.size() != 3) throw std::runtime_error("usage: mouse down|move|up X Y");
+    const Vec2 size = window.windowSize();
+    const Vec2 scale = size / Vec2(glm::max(window.drawableSize(), glm::ivec2(1)));
+    const Vec2 pixel(ParsePixel(args[1]) + 0.5f, ParsePixel(args[2]) + 0.5f);
+    const int x = static_cast<int>(std::floor(pixel.x * scale.x));
+    const int y = static_cast<int>(std::floor(size.y - pixel.y * scale.y));
+    SDL_Event e = MouseEvent(args[0], SDL_GetWindowID(window.sdl()), x, y);
+    if (SDL_PushEvent(&e) < 0) throw std::runtime_error(std::string("cannot push the mouse event: ") + SDL_GetError());
+    return "ok";
+}
+
+// `uirect PATH`: where a shown UI object lies on the screen, "(x, y, width, height)" in pixels.
+std::string UiRectOf(const std::vector<std::string>& args) {
+    if (args.size() != 1) throw std::runtime_error("usage: uirect PATH");
+    const std::string path = args[0].size() >= 2 && args[0].front() == '"' ? ParseValue(args[0]).text : args[0];
+    const GameObject* object = Engine::current().FindByPath(path);
+    if (!object) throw std::runtime_error("no object at path '" + path + "'");
+    const std::optional<UiRect> r = UiSystem::current().ScreenRect(*object, Screen::size());
+    if (!r) throw std::runtime_error("'" + path + "' is not shown on a canvas");
+    const auto f = [](float v) { return FormatFloat(v, true); };
+    return "ok (" + f(r->x) + ", " + f(r->y) + ", " + f(r->width) + ", " + f(r->height) + ")";
 }
 
 void RunScript(Console& console, std::istream& script) {
@@ -149,6 +204,8 @@ int RunDesktop(const RunOptions& options, const std::function<void()>& registerC
             console.AddCommand("screenshot", [&](const std::vector<std::string>& args) {
                 return Screenshot(desktop.renderer, args);
             });
+            console.AddCommand("mouse", [&](const std::vector<std::string>& args) { return MouseCommand(window, args); });
+            console.AddCommand("uirect", UiRectOf);
             ConnectUi();
             engine.LoadFirstScene(options.firstScene);
             if (script.is_open()) RunScript(console, script);
