@@ -3,6 +3,7 @@
 // and textures on top, and screenshots. Pixels are read back from the frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -213,7 +214,92 @@ TEST_F(RendererGlTest, UiQuadsGoOnTopBlendedAndTexturedTheRightWayUp) {
     list.quads.pop_back();
     image.reset();  // nobody holds the image any more: its texture goes
     Draw();
-    EXPECT_EQ(renderer->ui().textureCount(), 0u);
+    EXPECT_EQ(renderer->ui().imageCount(), 0u);
+}
+
+std::shared_ptr<UiImage> Plain(int width, int height, Rgb color) {
+    auto image = std::make_shared<UiImage>();
+    image->width = width;
+    image->height = height;
+    image->version = 1;
+    for (int i = 0; i < width * height; ++i)
+        image->rgba.insert(image->rgba.end(), {static_cast<std::uint8_t>(color.r), static_cast<std::uint8_t>(color.g), static_cast<std::uint8_t>(color.b), 255});
+    return image;
+}
+
+// Panels and labels taking turns still go out in one draw call from the shared atlas, each image
+// whole and nothing of its neighbours there bleeding into its edges.
+TEST_F(RendererGlTest, AlternatingSolidAndImageQuadsGoOutInOneDrawCall) {
+    UiDrawList list;
+    std::vector<std::shared_ptr<UiImage>> images;
+    for (int i = 0; i < 60; ++i) {
+        const Rgb color = i % 2 ? Rgb{255, 0, 255 - 4 * i} : Rgb{0, 255, 4 * i};
+        images.push_back(Plain(3 + i % 5, 2 + i % 3, color));
+        const float x = static_cast<float>(i % 10) * 32, y = static_cast<float>(i / 10) * 30;
+        list.quads.push_back({{x, y, 16, 12}, {0.2f, 0.2f, 0.2f, 1}, nullptr, {0, 0, 1, 1}});
+        list.quads.push_back({{x + 16, y, 12, 12}, {1, 1, 1, 1}, images.back(), {0, 0, 1, 1}});
+    }
+    Screen::SetUiProvider([&](Vec2) -> const UiDrawList& { return list; });
+    Draw();
+    EXPECT_EQ(renderer->ui().drawCalls(), 1);
+    EXPECT_EQ(renderer->ui().uploads(), 60u);
+    for (int i = 0; i < 60; ++i) {
+        const int x = (i % 10) * 32, y = (i / 10) * 30;
+        const Rgb color = i % 2 ? Rgb{255, 0, 255 - 4 * i} : Rgb{0, 255, 4 * i};
+        ExpectColor(At(x + 8, y + 6), {51, 51, 51});
+        ExpectColor(At(x + 16, y), color);
+        ExpectColor(At(x + 27, y + 11), color);
+    }
+}
+
+// An image larger than the atlas keeps a texture of its own: the batch splits around it.
+TEST_F(RendererGlTest, ImageLargerThanTheAtlasDrawsFromItsOwnTexture) {
+    UiDrawList list;
+    auto wide = Plain(UiPass::kAtlasSize + 10, 2, {0, 0, 255});
+    std::fill(wide->rgba.begin(), wide->rgba.begin() + wide->width * 4, std::uint8_t{255});  // top row white
+    list.quads.push_back({{0, 0, 50, 50}, {1, 0, 0, 1}, nullptr, {0, 0, 1, 1}});
+    list.quads.push_back({{100, 100, 40, 40}, {1, 1, 1, 1}, wide, {0, 0, 1, 1}});
+    list.quads.push_back({{200, 0, 50, 50}, {0, 1, 0, 1}, nullptr, {0, 0, 1, 1}});
+    Screen::SetUiProvider([&](Vec2) -> const UiDrawList& { return list; });
+    Draw();
+    EXPECT_EQ(renderer->ui().drawCalls(), 3);
+    EXPECT_EQ(renderer->ui().ownTextureCount(), 1u);
+    ExpectColor(At(25, 25), {255, 0, 0});
+    ExpectColor(At(120, 138), {255, 255, 255}, 2);
+    ExpectColor(At(120, 101), {0, 0, 255}, 2);
+    ExpectColor(At(225, 25), {0, 255, 0});
+    list.quads.erase(list.quads.begin() + 1);
+    wide.reset();
+    Draw();
+    EXPECT_EQ(renderer->ui().ownTextureCount(), 0u);
+}
+
+// A full atlas is packed afresh with just the frame's images; what then still finds no room is
+// drawn from a texture of its own. An image undrawn for long leaves the atlas though still held.
+TEST_F(RendererGlTest, FullAtlasIsCompactedAndIdleImagesLeaveIt) {
+    const int big = UiPass::kAtlasSize / 2 + 50;  // only one fits
+    auto a = Plain(big, big, {255, 0, 0}), b = Plain(big, big, {0, 0, 255});
+    UiDrawList list;
+    list.quads.push_back({{0, 0, 100, 100}, {1, 1, 1, 1}, a, {0, 0, 1, 1}});
+    Screen::SetUiProvider([&](Vec2) -> const UiDrawList& { return list; });
+    Draw();
+    list.quads[0].image = b;
+    Draw();
+    EXPECT_EQ(renderer->ui().atlasRebuilds(), 1);
+    EXPECT_EQ(renderer->ui().imageCount(), 1u);
+    ExpectColor(At(50, 50), {0, 0, 255});
+    list.quads.push_back({{150, 0, 100, 100}, {1, 1, 1, 1}, a, {0, 0, 1, 1}});
+    Draw();
+    EXPECT_EQ(renderer->ui().drawCalls(), 2);
+    EXPECT_EQ(renderer->ui().ownTextureCount(), 1u);
+    ExpectColor(At(50, 50), {0, 0, 255});
+    ExpectColor(At(200, 50), {255, 0, 0});
+
+    list.quads = {{{0, 0, 10, 10}, {1, 1, 1, 1}, nullptr, {0, 0, 1, 1}}};
+    for (std::uint64_t i = 0; i < UiPass::kKeepFrames; ++i) Draw();
+    EXPECT_EQ(renderer->ui().imageCount(), 2u);
+    Draw();
+    EXPECT_EQ(renderer->ui().imageCount(), 0u);
 }
 
 TEST_F(RendererGlTest, RenderPhaseShowsTheFrameUnlessHeldBack) {
