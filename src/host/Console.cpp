@@ -93,12 +93,11 @@ Value* Element(Value& container, const Value& index) {
         throw CommandError("no key " + FormatValue(index));
     }
     if (container.kind == Value::Kind::Vector) {
-        if (index.kind != Value::Kind::Int || index.integer < 0 ||
-            index.integer >= static_cast<std::int64_t>(container.vector.size()))
-            throw CommandError("index " + FormatValue(index) + " out of range");
-        static thread_local Value part;
-        part = Value::Float(container.vector[static_cast<std::size_t>(index.integer)]);
-        return &part;
+        // A vector's parts read one by one as numbers (this works on the caller's copy).
+        std::vector<Value> parts;
+        for (double d : container.vector) parts.push_back(Value::Float(d));
+        container = Value::List(std::move(parts));
+        return Element(container, index);
     }
     throw CommandError("not a list or map: " + FormatValue(container));
 }
