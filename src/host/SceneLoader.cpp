@@ -249,11 +249,22 @@ public:
         }
         d.name = name;
         const std::string at = path.empty() ? name : path + "/" + name;
+        ApplyKeys(j, d, depth, at, j.contains("template"));
+        return d;
+    }
+
+private:
+    // The keys of one object, onto its description. A template instance may also "edit" objects
+    // inside its template by path: {"edit": {"Body/Hat": {"active": false, "children": [...]}}}.
+    void ApplyKeys(const json& j, ObjectDesc& d, int depth, const std::string& at, bool isInstance) {
         for (auto it = j.begin(); it != j.end(); ++it) {
             const std::string& key = it.key();
             const json& v = it.value();
             if (key == "name" || key == "template") continue;
-            if (key == "tag") d.tag = Decode<std::string>(v, at, "tag");
+            if (key == "edit") {
+                if (!isInstance) Fail(at, "", "edit", "only a template instance can edit objects inside it");
+                ApplyEdits(v, d, depth, at);
+            } else if (key == "tag") d.tag = Decode<std::string>(v, at, "tag");
             else if (key == "active") d.active = Decode<bool>(v, at, "active");
             else if (key == "position") d.position = Decode<Vec3>(v, at, "position");
             else if (key == "rotation") d.rotation = Decode<Quat>(v, at, "rotation");
@@ -266,10 +277,22 @@ public:
                 Fail(at, "", key, "unknown key");
             }
         }
-        return d;
     }
 
-private:
+    void ApplyEdits(const json& edits, ObjectDesc& d, int depth, const std::string& at) {
+        if (!edits.is_object()) Fail(at, "", "edit", "expected {\"path\": {changes}, ...}");
+        for (auto it = edits.begin(); it != edits.end(); ++it) {
+            const std::string& path = it.key();
+            ObjectDesc* target = const_cast<ObjectDesc*>(FindDescPath(&d, nullptr, path));
+            if (!target || target == &d) Fail(at, "", "edit", "no object '" + path + "' inside this instance");
+            if (!it.value().is_object()) Fail(at + "/" + path, "", "edit", "expected an object of changes");
+            if (it.value().contains("name") || it.value().contains("template"))
+                Fail(at + "/" + path, "", "edit", "an edit cannot rename or replace an object");
+            const int levels = static_cast<int>(std::count(path.begin(), path.end(), '/')) + 1;
+            ApplyKeys(it.value(), *target, depth + levels, at + "/" + path, false);
+        }
+    }
+
     [[noreturn]] void Fail(const std::string& path, const std::string& component, const std::string& field,
                            const std::string& why) const {
         throw DataError(Where(file_, path, component, field) + ": " + why);

@@ -11,7 +11,8 @@
 //                    "components": [{"class": "ChunkController", "enabled": true, "coX": 1, ...}],
 //                    "children": [OBJECT, ...]}
 //                   or an instance of a template: {"template": "Hero", "name": ..., "position": ...,
-//                    "components": [changes to the template's components, or new ones], "children": [...]}
+//                    "components": [changes to the template's components, or new ones], "children": [...],
+//                    "edit": {"Path/Inside": {changes to that object: keys as above but "name"}}}
 // Object references in a scene are paths from the scene's roots; in a template, paths from the
 // template's own root ("." is the root itself).
 #include <filesystem>

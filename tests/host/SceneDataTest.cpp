@@ -267,6 +267,13 @@ const std::vector<BadCase>& BadCases() {
          {{"templates/Stray.json", R"({"name": "Stray", "components": [{"class": "TestProbe", "target": "A"}]})"},
           {"scenes/Bad.json", Scene(R"({"name": "A"}, {"template": "Stray"})")}},
          {"templates/Stray.json", "object 'Stray'", "component 'TestProbe'", "field 'target'", "no object at path 'A'"}},
+        {"edit of an object the instance does not have",
+         {{"templates/Lidded.json", R"({"name": "Lidded", "children": [{"name": "Lid"}]})"},
+          {"scenes/Bad.json", Scene(R"({"template": "Lidded", "edit": {"Hinge": {"active": false}}})")}},
+         {"scenes/Bad.json", "object 'Lidded'", "field 'edit'", "no object 'Hinge'"}},
+        {"edit on an object that is no template instance",
+         {{"scenes/Bad.json", Scene(R"({"name": "A", "children": [{"name": "B"}], "edit": {"B": {"active": false}}})")}},
+         {"scenes/Bad.json", "object 'A'", "field 'edit'", "only a template instance"}},
         {"button calling an unknown operation",
          {{"scenes/Bad.json", WithChild(R"({"class": "Button", "onClick": [{"target": "A", "type": "TestProbe", "op": "Explode"}]})")}},
          {"scenes/Bad.json", "object 'A/B'", "component 'Button'", "field 'onClick'", "no operation TestProbe.Explode"}},
@@ -329,6 +336,26 @@ TEST_F(SceneDataBadTest, EveryCaseStopsTheLoadNamingWhereAndBuildsNothing) {
                                [&](const std::string& f) { return p.find(f) != std::string::npos; });
         })) << "check-data did not report: " << message;
     }
+}
+
+// An instance changes objects deep inside its template; their own references keep pointing
+// inside the instance.
+TEST_F(SceneDataBadTest, AnInstanceEditsObjectsInsideItsTemplate) {
+    Application::SetContentDirectory(Write({
+        {"templates/Lidded.json", R"({"name": "Lidded", "children": [{"name": "Lid", "children": [
+            {"name": "Knob", "components": [{"class": "TestProbe", "count": 1, "target": "."}]}]}]})"},
+        {"scenes/Edited.json", R"({"objects": [{"template": "Lidded", "name": "Box", "edit": {
+            "Lid": {"position": [0, 2, 0], "children": [{"name": "Hinge"}]},
+            "Lid/Knob": {"active": false, "components": [{"class": "TestProbe", "count": 9}]}}}]})"}}));
+    Engine engine;
+    engine.LoadFirstScene("Edited");
+    GameObject* knob = engine.FindByPath("Box/Lid/Knob");
+    ASSERT_NE(knob, nullptr);
+    EXPECT_FALSE(knob->activeSelf());
+    EXPECT_EQ(knob->GetComponent<TestProbe>()->count, 9);
+    EXPECT_EQ(knob->GetComponent<TestProbe>()->target.get(), engine.FindByPath("Box"));
+    EXPECT_NE(engine.FindByPath("Box/Lid/Hinge"), nullptr);
+    ExpectNear(engine.FindByPath("Box/Lid")->transform().localPosition(), Vec3(0, 2, 0));
 }
 
 TEST_F(SceneDataBadTest, RunHeadlessWithABadFirstSceneGivesStatus2) {

@@ -134,6 +134,13 @@ TEST_F(UiTest, ARectangleIsPlacedByItsAnchorsPivotPositionAndSize) {
         rt->sizeDelta = c.size;
         ExpectRect(rt->Place(parent, c.scale), c.want);
     }
+    // The object's local scale stretches the rectangle about its pivot.
+    rt->anchorMin = rt->anchorMax = Vec2(.5f);
+    rt->pivot = Vec2(.5f, 0);
+    rt->anchoredPosition = Vec2(0);
+    rt->sizeDelta = Vec2(100, 40);
+    rt->transform().SetLocalScale(Vec3(1, 1.5f, 1));
+    ExpectRect(rt->Place(parent, 1), {450, 250, 100, 60});
 }
 
 TEST_F(UiTest, AScreenCanvasCoversTheScreenAndScalesWithItsHeight) {

@@ -3,6 +3,8 @@
 // the parent (0..1 each way, from the bottom left); the rectangle is that part grown by
 // `sizeDelta`, with its `pivot` point placed `anchoredPosition` away from the matching point of
 // the anchors. Distances are canvas pixels (screen pixels at the 720-pixel-high reference).
+// The object's local scale (x, y) stretches the rectangle about its pivot; the object's position
+// plays no part.
 #include "host/Component.h"
 #include "host/Math.h"
 #include "host/Registry.h"

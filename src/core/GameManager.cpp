@@ -1,0 +1,456 @@
+#include "core/GameManager.h"
+
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+
+#include "core/ResourceManager.h"
+#include "core/SaveManager.h"
+#include "host/Application.h"
+#include "host/Codec.h"
+#include "host/Engine.h"
+#include "host/Input.h"
+#include "host/Log.h"
+#include "host/SceneLoader.h"
+#include "host/Time.h"
+#include "ui/UiManager.h"
+#include "world/ChunkController.h"
+
+namespace qv {
+
+namespace {
+
+// The manager object with its companions, as the game's data describes it; a bare object when
+// the data has none (unit tests).
+GameObject* MakeManagerObject() {
+    if (ContentFileExists("templates", "GameManagerGO", ".json")) {
+        GameObject* go = Instantiate(TemplateRef{"GameManagerGO"}, Vec3(0.0f));
+        go->name = "GameManagerGO";
+        return go;
+    }
+    return GameObject::Create("GameManagerGO");
+}
+
+template <class T>
+T* CachedComponentOn(Ref<T>& cache, const char* objectName) {
+    if (!cache) {
+        GameObject* go = GameObject::Find(objectName);
+        cache = go ? go->GetComponent<T>() : nullptr;
+    }
+    return cache.get();
+}
+
+GameObject* CachedObject(Ref<GameObject>& cache, const char* objectName) {
+    if (!cache) cache = GameObject::Find(objectName);
+    return cache.get();
+}
+
+}  // namespace
+
+GameManager* GameManager::Instance() {
+    if (isAppQuiting || !Engine::exists()) return m_Instance.get();
+    if (!m_Instance) {
+        GameObject* go = GameObject::Find("GameManagerGO");
+        GameManager* found = go ? go->GetComponent<GameManager>() : nullptr;
+        if (found) {
+            KeepAcrossLoads(go);
+            m_Instance = found;
+        } else {
+            go = MakeManagerObject();
+            KeepAcrossLoads(go);
+            found = go->GetComponent<GameManager>();
+            m_Instance = found ? found : go->AddComponent<GameManager>();
+        }
+    }
+    return m_Instance.get();
+}
+
+void GameManager::Awake() {
+    Application::SetTargetFrameRate(60);
+    isAppQuiting = false;
+    StartRoutine(AutoSave());
+    StartRoutine(ReloadWatcher());
+}
+
+void GameManager::OnDestroy() {
+    isAppQuiting = true;
+}
+
+// Lookups -----------------------------------------------------------------------------------
+
+UiManager* GameManager::uiManager() { return CachedComponentOn(uiMgr, "GameManager"); }
+ResourceManager* GameManager::resourceManager() { return CachedComponentOn(resMgrIns, "GameManager"); }
+GameObject* GameManager::mainPlayer() { return CachedObject(mainPlayerIns, "MainPlayer"); }
+GameObject* GameManager::warehouse() { return CachedObject(warehouseIns, "Warehouse"); }
+
+GameObject* GameManager::audioManager() {
+    if (!audioManagerIns) {
+        audioManagerIns = GameObject::Find("AudioManager");
+        audioManagerExist = audioManagerIns.get() != nullptr;
+    }
+    return audioManagerIns.get();
+}
+
+SaveManager* GameManager::saveManager() { return gameObject().GetComponent<SaveManager>(); }
+
+int GameManager::advanceLayer() {
+    // The wave schedule's count joins here once the schedule exists; until then the stored one.
+    return advanceLayerIns;
+}
+
+void GameManager::SetNeedToReload(bool value) {
+    isNeedToReloadIns = value;
+    Log::Info(std::string("isNeedToReload 修改为 ") + (value ? "True" : "False"));
+}
+
+// Registries --------------------------------------------------------------------------------
+
+void GameManager::RegisterChunk(int coX, int coZ, GameObject* go) {
+    Chunks.at(coX + 5).at(coZ + 5) = go;
+}
+
+void GameManager::RegisterResPoint(GameObject* resPoint, int resID) {
+    resPoints.at(resID).push_back(resPoint);
+}
+
+void GameManager::RegisterMonsterGen(GameObject* go) {
+    if (monsterGen.empty()) {
+        isMonsterAct = true;
+        // The wave window, the status button and the first countdown are started here once the
+        // wave schedule and the status menu exist.
+    }
+    monsterGen.push_back(go);
+}
+
+bool GameManager::RegisterWoodStore() {
+    if (!isFirstWoodStore) return false;
+    isFirstWoodStore = false;
+    return true;
+}
+
+// Utilities ---------------------------------------------------------------------------------
+
+float GameManager::CalDamage(float atk, float defRate) {
+    if (defRate < 0.0f || defRate > 1.0f) Log::Info("防御力取值不合法");
+    return (1.0f - defRate) * atk;
+}
+
+std::string GameManager::FormatNumber(int oriNum) {
+    if (oriNum < 0) return "(T_T)";
+    float x = static_cast<float>(oriNum);
+    if (x < 1000.0f) return std::to_string(static_cast<long long>(x));
+    int k = 0;
+    while (x >= 1000.0f) {
+        x /= 1000.0f;
+        ++k;
+    }
+    char text[32];
+    if (x < 10.0f) {
+        std::snprintf(text, sizeof text, "%.1f", static_cast<double>(x));
+        if (std::string(text) == "10.0") std::snprintf(text, sizeof text, "10");
+    } else {
+        std::snprintf(text, sizeof text, "%.0f", static_cast<double>(x));
+    }
+    static const char* const suffix[] = {"", "K", "M", "B"};
+    return std::string(text) + suffix[k];
+}
+
+std::string GameManager::FormatTime(int t) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%02d:%02d", t / 60, t % 60);
+    return text;
+}
+
+bool GameManager::IsEliteEnemy(int type) {
+    const auto t = static_cast<CharType>(type);
+    return t == CharType::Chest || t == CharType::Grunt || t == CharType::GiantBoxer || t == CharType::GiantWizard;
+}
+
+int GameManager::GetMonsterID(int type) { return type >= 1 && type <= 8 ? type : -1; }
+
+GameManager::CharType GameManager::GetMonsterByID(int id) {
+    if (id < 1 || id > 8) throw std::logic_error("GetMonsterByID: no monster kind " + std::to_string(id));
+    return static_cast<CharType>(id);
+}
+
+int GameManager::GetResID(int resType) { return resType >= 2 && resType <= 4 ? resType : -1; }
+
+// Level-wide actions ------------------------------------------------------------------------
+
+void GameManager::SetRobotSpeedBuff(int newBuff) {
+    robotSpeedBuff = newBuff;
+    // Robots re-apply their speeds here once robots exist.
+}
+
+void GameManager::SetRobotPocketSize(int newSize) {
+    robotPocketSize = newSize;
+    // Robot pockets take the new capacity here once pockets exist.
+}
+
+void GameManager::SetPlayerPocketSize(int newSize) {
+    playerPocketSize = newSize;
+    // The hero's pocket takes the new capacity here once pockets exist.
+}
+
+void GameManager::CallbackRobot() {
+    isStationed = true;
+    // Every registered robot's must-station flag is set here once robots exist.
+}
+
+void GameManager::ReleaseRobot() {
+    if (!isStationed) return;
+    isStationed = false;
+    // The warehouse's release routine starts here, and robots not yet inside have their
+    // must-station flag cleared, once the warehouse and robots exist.
+}
+
+void GameManager::PlayerLookAt(const Vec3& target) {
+    GameObject* hero = mainPlayer();
+    if (!hero) return;
+    Transform& t = hero->transform();
+    const Vec3 from = t.position();
+    const Vec3 d(target.x - from.x, 0.0f, target.z - from.z);
+    if (glm::dot(d, d) < 1e-12f) return;  // looking at itself: no direction to turn to
+    const Quat look = LookRotation(glm::normalize(d));
+    t.SetRotation(glm::slerp(t.rotation(), look, std::clamp(Time::deltaTime() * 5.0f, 0.0f, 1.0f)));
+}
+
+void GameManager::UpdateAllChunk() {
+    for (auto& row : Chunks)
+        for (Ref<GameObject>& cell : row)
+            if (GameObject* go = cell.get())
+                if (auto* chunk = go->GetComponent<ChunkController>()) chunk->UpdateChunk();
+}
+
+void GameManager::AddResourceImp(int rate) {
+    PlayMoneySound();
+    ResourceManager* ledger = resourceManager();
+    if (!ledger) return;
+    ledger->AddResource(static_cast<int>(ResType::Money), 1000 * rate);
+    ledger->AddResource(static_cast<int>(ResType::Wood), 50 * rate);
+    ledger->AddResource(static_cast<int>(ResType::Stone), 10 * rate);
+}
+
+void GameManager::AddCrys(int num) {
+    PlayMoneySound();
+    if (ResourceManager* ledger = resourceManager()) ledger->AddResource(static_cast<int>(ResType::Crystal), num);
+}
+
+void GameManager::AddGlory(int num) {
+    PlayMoneySound();
+    if (ResourceManager* ledger = resourceManager()) ledger->AddResource(static_cast<int>(ResType::Glory), num);
+}
+
+// Level start -------------------------------------------------------------------------------
+
+void GameManager::WriteLevelStartTables() {
+    auto price = [](int kind, int amount) {
+        PriceTable t{};
+        t[0] = -1;
+        t[kind] = amount;
+        return t;
+    };
+    woodWorkerHouseCost = price(2, 10);
+    stoneWorkerHouseCost = price(3, 10);
+    crystalWorkerHouseCost = price(4, 10);
+    workerUpgradeHouseCost = price(2, 50);
+    barrierCost = price(2, 200);
+    heroHouseCost = price(4, 200);
+    blacksmithCost = price(4, 200);
+    towerCost = price(4, 200);
+    robotSpeedBuff = 0;
+    playerSpeedRate = 1.0f;
+    playerPocketSize = 5;
+    robotPocketSize = 10;
+    resPointStockNum = {-1, 0, 5, 10, 10};
+    resPointReviveTime = {-1, 0, 20, 20, 15};
+    resPointProductRate = {-1, 0, 1, 1, 1};
+}
+
+void GameManager::EmptyRegistries() {
+    for (int kind = 2; kind <= 5; ++kind) {
+        resPoints[kind].clear();
+        ownerlessReses[kind].clear();
+    }
+    robots.clear();
+    enemies.clear();
+    buildings.clear();
+    monsterGen.clear();
+    gunners.clear();
+    barriers.clear();
+}
+
+void GameManager::EnterLevel() {
+    EmptyRegistries();
+    isDoubled = isDoubledENDLESS = isMonsterAct = isPlayerFight = isPlayerSkillLearned = isEnemyWaveIn = false;
+    isFirstFrameInMain2 = isFirstWoodStore = isInLevel = true;
+    WriteLevelStartTables();
+    isWin = isLose = isFinish = false;
+    gameState = GameState::MainScene;
+}
+
+// Per frame ---------------------------------------------------------------------------------
+
+void GameManager::Update() {
+    switch (gameState) {
+    case GameState::StoreScene: StoreSceneKeys(); break;
+    case GameState::MainScene:
+        UpdateAllChunk();
+        MainSceneKeys();
+        break;
+    case GameState::MenuScene:
+    case GameState::WinScene:
+    case GameState::LoseScene: break;
+    }
+}
+
+void GameManager::StoreSceneKeys() {
+    if (Input::GetKeyDown("p")) AddGlory(100);
+    if (Input::GetKeyDown("o")) AddGlory(1000);
+    if (Input::GetKeyDown("i")) AddGlory(10000);
+    if (Input::GetKeyDown("u")) AddGlory(100000);
+}
+
+void GameManager::MainSceneKeys() {
+    // X saves, End skips to the last wave, Home finishes the cycle and Escape pauses once saving,
+    // the wave schedule, the scene flow and the pause exist.
+    if (Input::GetKeyDown("p")) AddResource(1);
+    if (Input::GetKeyDown("o")) AddResource(100);
+    if (Input::GetKeyDown("i")) AddResource(10000);
+    if (Input::GetKeyDown("u")) AddCrys(100000);
+    if (Input::GetKeyDown("pageup")) {
+        isCheat = true;
+        PlayMoneySound();
+    }
+    if (Input::GetKeyDown("pagedown")) isCheat = false;
+}
+
+// Routines ----------------------------------------------------------------------------------
+
+Routine GameManager::AutoSave() {
+    for (;;) {
+        co_await WaitSeconds{5.0f};
+        if (isInLevel && !isEnemyWaveIn) SaveNow("[自动保存]");
+    }
+}
+
+Routine GameManager::ReloadWatcher() {
+    co_await WaitUntil{[this] { return isNeedToReloadIns && gameState == GameState::MainScene; }};
+    co_await WaitSeconds{0.1f};
+    // Reading the save back joins here once saving exists.
+    SetNeedToReload(false);
+}
+
+// Registration ------------------------------------------------------------------------------
+
+void GameManager::Describe(ClassInfo<GameManager>& c) {
+    RegisterEnum<ResType>({{"Money", ResType::Money}, {"Wood", ResType::Wood}, {"Stone", ResType::Stone},
+                           {"Crystal", ResType::Crystal}, {"Glory", ResType::Glory}});
+    RegisterEnum<GameState>({{"MenuScene", GameState::MenuScene}, {"StoreScene", GameState::StoreScene},
+                             {"MainScene", GameState::MainScene}, {"WinScene", GameState::WinScene},
+                             {"LoseScene", GameState::LoseScene}});
+    RegisterEnum<CharType>({{"Player", CharType::Player}, {"Slime", CharType::Slime}, {"Turtle", CharType::Turtle},
+                            {"Boxer", CharType::Boxer}, {"Chest", CharType::Chest}, {"Grunt", CharType::Grunt},
+                            {"GiantBoxer", CharType::GiantBoxer}, {"Wizard", CharType::Wizard},
+                            {"GiantWizard", CharType::GiantWizard}, {"Gunner", CharType::Gunner},
+                            {"McGunner", CharType::McGunner}});
+    RegisterEnum<CharGenre>(
+        {{"Player", CharGenre::Player}, {"Fighter", CharGenre::Fighter}, {"Enemy", CharGenre::Enemy}});
+    using G = GameManager;
+    c.field("gameCycleNum", &G::gameCycleNum)
+        .field("gloryStorage", &G::gloryStorage)
+        .field("gloryLastCycle", &G::gloryLastCycle)
+        .field("gloryBeforeLastCycle", &G::gloryBeforeLastCycle)
+        .field("gloryStorageENDLESS", &G::gloryStorageENDLESS)
+        .field("gloryLastCycleENDLESS", &G::gloryLastCycleENDLESS)
+        .field("gloryBeforeLastCycleENDLESS", &G::gloryBeforeLastCycleENDLESS)
+        .field("isDoubled", &G::isDoubled)
+        .field("isDoubledENDLESS", &G::isDoubledENDLESS)
+        .field("mapID", &G::mapID)
+        .field("isWin", &G::isWin)
+        .field("isLose", &G::isLose)
+        .field("isFinish", &G::isFinish)
+        .field("maxIntNum", &G::maxIntNum)
+        .field("advanceLayerIns", &G::advanceLayerIns)
+        .field("audioManagerExist", &G::audioManagerExist)
+        .field("Chunks", &G::Chunks)
+        .field("currentResTypeNum", &G::currentResTypeNum)
+        .field("gameState", &G::gameState)
+        .field("isFirstFrameInMain2", &G::isFirstFrameInMain2)
+        .field("isFirstWoodStore", &G::isFirstWoodStore)
+        .field("isPlayerFight", &G::isPlayerFight)
+        .field("woodWorkerHouseCost", &G::woodWorkerHouseCost)
+        .field("stoneWorkerHouseCost", &G::stoneWorkerHouseCost)
+        .field("crystalWorkerHouseCost", &G::crystalWorkerHouseCost)
+        .field("workerUpgradeHouseCost", &G::workerUpgradeHouseCost)
+        .field("barrierCost", &G::barrierCost)
+        .field("heroHouseCost", &G::heroHouseCost)
+        .field("blacksmithCost", &G::blacksmithCost)
+        .field("towerCost", &G::towerCost)
+        .field("playerPocketSize", &G::playerPocketSize)
+        .field("robotPocketSize", &G::robotPocketSize)
+        .field("robotSpeedBuff", &G::robotSpeedBuff)
+        .field("resPointStockNum", &G::resPointStockNum)
+        .field("resPointReviveTime", &G::resPointReviveTime)
+        .field("resPointProductRate", &G::resPointProductRate)
+        .field("resPoints", &G::resPoints)
+        .field("ownerlessReses", &G::ownerlessReses)
+        .field("robots", &G::robots)
+        .field("enemies", &G::enemies)
+        .field("buildings", &G::buildings)
+        .field("monsterGen", &G::monsterGen)
+        .field("gunners", &G::gunners)
+        .field("barriers", &G::barriers)
+        .field("isPlayerSkillLearned", &G::isPlayerSkillLearned)
+        .field("isEnemyWaveIn", &G::isEnemyWaveIn)
+        .field("playerSpeedRate", &G::playerSpeedRate)
+        .field("isCheat", &G::isCheat)
+        .field("globalVolume", &G::globalVolume)
+        .field("isStationed", &G::isStationed)
+        .field("isInLevel", &G::isInLevel)
+        .field("isInEndless", &G::isInEndless)
+        .field("isMonsterAct", &G::isMonsterAct)
+        .field("isChunkAct", &G::isChunkAct)
+        .field("workerMenuEffect", &G::workerMenuEffect)
+        .field("workerUpgradeMenuEffect", &G::workerUpgradeMenuEffect)
+        .field("towerEffect", &G::towerEffect)
+        .field("heroEffect", &G::heroEffect)
+        .field("blacksmithEffect", &G::blacksmithEffect)
+        .field("barrierEffect", &G::barrierEffect)
+        .field("resStorage", &G::resStorage)
+        .property<bool>("isNeedToReload", [](G& g) { return g.isNeedToReloadIns; },
+                        [](G& g, bool v) { g.SetNeedToReload(v); })
+        .property<int>("advanceLayer", [](G& g) { return g.advanceLayer(); })
+        .property<int>("advanceRate", [](G& g) { return g.advanceRate(); })
+        .op("RegisterRobot", &G::RegisterRobot)
+        .op("RegisterEnemy", &G::RegisterEnemy)
+        .op("RegisterBuilding", &G::RegisterBuilding)
+        .op("RegisterGunner", &G::RegisterGunner)
+        .op("RegisterBarrier", &G::RegisterBarrier)
+        .op("RegisterChunk", &G::RegisterChunk)
+        .op("RegisterResPoint", &G::RegisterResPoint)
+        .op("RegisterMonsterGen", &G::RegisterMonsterGen)
+        .op("RegisterWoodStore", &G::RegisterWoodStore)
+        .op("CalDamage", &G::CalDamage)
+        .op("SetRobotSpeedBuff", &G::SetRobotSpeedBuff)
+        .op("SetRobotPocketSize", &G::SetRobotPocketSize)
+        .op("SetPlayerPocketSize", &G::SetPlayerPocketSize)
+        .op("CallbackRobot", &G::CallbackRobot)
+        .op("ReleaseRobot", &G::ReleaseRobot)
+        .op("PlayerLookAt", &G::PlayerLookAt)
+        .op("UpdateAllChunk", &G::UpdateAllChunk)
+        .op<void>("AddResource", std::function<void(G&)>([](G& g) { g.AddResource(); }))
+        .op<void, int>("AddResource", std::function<void(G&, int)>([](G& g, int rate) { g.AddResource(rate); }))
+        .op("AddResourceImp", &G::AddResourceImp)
+        .op("AddCrys", &G::AddCrys)
+        .op("AddGlory", &G::AddGlory)
+        .op("DealOverflow", &G::DealOverflow)
+        .op("EnterLevel", &G::EnterLevel)
+        .op<std::string, int>("FormatNumber", std::function<std::string(G&, int)>([](G&, int n) { return FormatNumber(n); }))
+        .op<std::string, int>("FormatTime", std::function<std::string(G&, int)>([](G&, int t) { return FormatTime(t); }))
+        .op<bool, int>("IsEliteEnemy", std::function<bool(G&, int)>([](G&, int t) { return IsEliteEnemy(t); }))
+        .op<int, int>("GetMonsterID", std::function<int(G&, int)>([](G&, int t) { return GetMonsterID(t); }))
+        .op<int, int>("GetResID", std::function<int(G&, int)>([](G&, int t) { return GetResID(t); }));
+}
+
+}  // namespace qv

@@ -1,0 +1,191 @@
+#pragma once
+// The one shared object of the game: mode, cycle and glory state, the level-wide tables, the
+// registries of the current level's live objects, and small shared utilities. It lives on the
+// kept object "GameManagerGO" for the whole run; everything reaches it through Instance().
+#include <array>
+#include <string>
+#include <vector>
+
+#include "host/Component.h"
+#include "host/Registry.h"
+
+namespace qv {
+
+class ResourceManager;
+class SaveManager;
+class UiManager;
+
+class GameManager : public Component {
+public:
+    enum class ResType { Money = 1, Wood = 2, Stone = 3, Crystal = 4, Glory = 5 };
+    enum class CharType {
+        Player = 0, Slime = 1, Turtle = 2, Boxer = 3, Chest = 4, Grunt = 5,
+        GiantBoxer = 6, Wizard = 7, GiantWizard = 8, Gunner = 9, McGunner = 10
+    };
+    enum class CharGenre { Player = 0, Fighter = 1, Enemy = 2 };
+    enum class GameState { MenuScene = 0, StoreScene = 1, MainScene = 2, WinScene = 3, LoseScene = 4 };
+
+    using PriceTable = std::array<int, 13>;
+    using ObjectList = std::vector<Ref<GameObject>>;
+    template <class T>
+    using Grid = std::array<std::array<T, 10>, 10>;
+
+    // The manager, found on "GameManagerGO" or made there; none while the application quits.
+    static GameManager* Instance();
+    static inline Ref<GameManager> m_Instance;
+    static inline bool isAppQuiting = false;
+
+    // Game-wide and cycle state.
+    int gameCycleNum = 1;
+    int gloryStorage = 0;
+    int gloryLastCycle = 0;
+    int gloryBeforeLastCycle = 0;
+    int gloryStorageENDLESS = 0;
+    int gloryLastCycleENDLESS = 0;
+    int gloryBeforeLastCycleENDLESS = 0;
+    bool isDoubled = false;
+    bool isDoubledENDLESS = false;
+    int mapID = 1;
+    bool isWin = false;
+    bool isLose = false;
+    bool isFinish = false;
+    int maxIntNum = 2100000000;
+    int advanceLayerIns = 0;
+
+    // Caches of the lookups by name.
+    Ref<GameObject> mainPlayerIns;
+    Ref<ResourceManager> resMgrIns;
+    Ref<UiManager> uiMgr;
+    Ref<GameObject> audioManagerIns;
+    Ref<GameObject> warehouseIns;
+    bool audioManagerExist = false;
+
+    Grid<Ref<GameObject>> Chunks{};
+    int currentResTypeNum = 4;
+    GameState gameState = GameState::MenuScene;
+    bool isFirstFrameInMain2 = false;
+    bool isFirstWoodStore = false;
+    bool isNeedToReloadIns = false;
+    bool isPlayerFight = false;
+
+    // Build prices by resource kind.
+    PriceTable woodWorkerHouseCost{};
+    PriceTable stoneWorkerHouseCost{};
+    PriceTable crystalWorkerHouseCost{};
+    PriceTable workerUpgradeHouseCost{};
+    PriceTable barrierCost{};
+    PriceTable heroHouseCost{};
+    PriceTable blacksmithCost{};
+    PriceTable towerCost{};
+
+    int playerPocketSize = 0;
+    int robotPocketSize = 0;
+    int robotSpeedBuff = 0;
+    std::array<int, 5> resPointStockNum{};
+    std::array<float, 5> resPointReviveTime{};
+    std::array<float, 5> resPointProductRate{};
+
+    // Registries of the current level (references only; the owners remove themselves).
+    std::array<ObjectList, 6> resPoints{};
+    std::array<ObjectList, 6> ownerlessReses{};
+    ObjectList robots;
+    ObjectList enemies;
+    ObjectList buildings;
+    ObjectList monsterGen;
+    ObjectList gunners;
+    ObjectList barriers;
+
+    bool isPlayerSkillLearned = false;
+    bool isEnemyWaveIn = false;
+    float playerSpeedRate = 0.0f;
+    bool isCheat = false;
+    float globalVolume = 1.0f;
+    bool isStationed = false;
+    bool isInLevel = false;
+    bool isInEndless = false;
+    bool isMonsterAct = false;
+
+    // In-level snapshot for saving.
+    Grid<bool> isChunkAct{};
+    std::array<std::array<int, 5>, 10> workerMenuEffect{};
+    std::array<int, 5> workerUpgradeMenuEffect{};
+    std::array<std::array<int, 10>, 5> towerEffect{};
+    std::array<int, 5> heroEffect{};
+    std::array<int, 5> blacksmithEffect{};
+    std::array<int, 5> barrierEffect{};
+    std::array<int, 10> resStorage{};
+
+    // Lookups.
+    UiManager* uiManager();
+    ResourceManager* resourceManager();
+    GameObject* mainPlayer();
+    GameObject* warehouse();
+    SaveManager* saveManager();
+    GameObject* audioManager();
+    int advanceLayer();
+    int advanceRate() { return advanceLayer() * 10; }
+
+    // Registries.
+    void RegisterRobot(GameObject* go) { robots.push_back(go); }
+    void RegisterEnemy(GameObject* go) { enemies.push_back(go); }
+    void RegisterBuilding(GameObject* go) { buildings.push_back(go); }
+    void RegisterGunner(GameObject* go) { gunners.push_back(go); }
+    void RegisterBarrier(GameObject* go) { barriers.push_back(go); }
+    void RegisterChunk(int coX, int coZ, GameObject* go);
+    void RegisterResPoint(GameObject* resPoint, int resID);
+    void RegisterMonsterGen(GameObject* go);
+    bool RegisterWoodStore();
+
+    // Shared utilities.
+    float CalDamage(float atk, float defRate);
+    static std::string FormatNumber(int oriNum);
+    static std::string FormatTime(int t);
+    static bool IsEliteEnemy(int type);
+    static int GetMonsterID(int type);
+    static CharType GetMonsterByID(int id);
+    static int GetResID(int resType);
+
+    // Level-wide actions.
+    void SetRobotSpeedBuff(int newBuff);
+    void SetRobotPocketSize(int newSize);
+    void SetPlayerPocketSize(int newSize);
+    void CallbackRobot();
+    void ReleaseRobot();
+    void PlayerLookAt(const Vec3& target);
+    void UpdateAllChunk();
+
+    // Resource actions (the developer keys use them; scenes may bind them to buttons).
+    void AddResource() { AddResource(1); }
+    void AddResource(int rate) { AddResourceImp(rate); }
+    void AddResourceImp(int rate);
+    void AddCrys(int num);
+    void AddGlory(int num);
+    int DealOverflow(int num) const { return num < 0 || num > maxIntNum ? maxIntNum : num; }
+
+    // Entering a level: empty registries, level-start flags and tables, state MainScene.
+    void EnterLevel();
+    void WriteLevelStartTables();
+    void EmptyRegistries();
+    void SetNeedToReload(bool value);  // also logs the change
+
+    void Awake() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    static void Describe(ClassInfo<GameManager>& c);
+
+private:
+    void MainSceneKeys();
+    void StoreSceneKeys();
+    Routine AutoSave();
+    Routine ReloadWatcher();
+    void PlayMoneySound() {}       // the money sound joins here once sound effects exist
+    void SaveNow(const char*) {}   // writing the save joins here once saving exists
+};
+
+using ResType = GameManager::ResType;
+using GameState = GameManager::GameState;
+
+void RegisterCoreClasses();
+
+}  // namespace qv

@@ -1,0 +1,36 @@
+#pragma once
+// The scene's five counters (money, wood, stone, crystal, glory), their texts in the resource
+// bar, and the money one unit of each gatherable kind fetches at a selling post.
+#include <array>
+
+#include "host/Component.h"
+#include "host/Registry.h"
+
+namespace qv {
+
+class ResourceManager : public Component {
+public:
+    Ref<GameObject> moneyGo;
+    Ref<GameObject> woodGo;
+    Ref<GameObject> stoneGo;
+    Ref<GameObject> crystalGo;
+    Ref<GameObject> gloryGo;  // a scene may lack it
+    std::array<int, 10> resources{};
+    std::array<int, 10> resPrice{};
+    std::array<bool, 10> isResUnlocked{};
+
+    int GetResource(int resourceID) const { return resources.at(resourceID); }
+    void SetResource(int resourceID, int num);
+    void AddResource(int resourceID, int num);
+    int GetResPrice(int resID) const { return resPrice.at(resID); }
+    void SetResPrice(int resID, int price) { resPrice.at(resID) = price; }
+    void SetDefaultRes();
+    void SetInfiniteRes();
+    void SetResourceText(GameObject* go, int num, int resID);
+
+    void Start() override;
+
+    static void Describe(ClassInfo<ResourceManager>& c);
+};
+
+}  // namespace qv

@@ -1,0 +1,20 @@
+#include "core/SaveManager.h"
+
+#include "core/GameManager.h"
+
+namespace qv {
+
+bool SaveManager::GetGlobalUpgrade(int upgradeID) const {
+    GameManager* gm = GameManager::Instance();
+    if (gm && gm->isInEndless) return true;
+    return upgradeID >= 0 && upgradeID < static_cast<int>(globalUpgrade.size()) && globalUpgrade[upgradeID];
+}
+
+void SaveManager::Describe(ClassInfo<SaveManager>& c) {
+    c.field("globalUpgrade", &SaveManager::globalUpgrade)
+        .field("globalUpgradeENDLESS", &SaveManager::globalUpgradeENDLESS)
+        .field("upgradePriceENDLESS", &SaveManager::upgradePriceENDLESS)
+        .op("GetGlobalUpgrade", &SaveManager::GetGlobalUpgrade);
+}
+
+}  // namespace qv

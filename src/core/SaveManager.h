@@ -1,0 +1,23 @@
+#pragma once
+// The save's live copies of the global upgrades: which standard upgrades are owned and the
+// endless upgrades' levels and prices. Everything that an upgrade affects asks here.
+#include <array>
+
+#include "host/Component.h"
+#include "host/Registry.h"
+
+namespace qv {
+
+class SaveManager : public Component {
+public:
+    std::array<bool, 30> globalUpgrade{};
+    std::array<int, 30> globalUpgradeENDLESS{};
+    std::array<int, 16> upgradePriceENDLESS{};
+
+    // Every standard upgrade counts as owned in the endless mode.
+    bool GetGlobalUpgrade(int upgradeID) const;
+
+    static void Describe(ClassInfo<SaveManager>& c);
+};
+
+}  // namespace qv

@@ -1,0 +1,50 @@
+#include "core/StoreController.h"
+
+#include "core/ResourceManager.h"
+#include "host/Collider.h"
+#include "host/SceneLoader.h"
+#include "ui/EmphasizeAnimator.h"
+
+namespace qv {
+
+void StoreController::Start() {
+    GameManager* gm = GameManager::Instance();
+    resMgr = gm ? gm->resourceManager() : nullptr;
+    if (thisType == ResType::Wood && gm && !gm->RegisterWoodStore()) {
+        // Only the first wood post of a level stays; the others become trees.
+        if (!treeTemplate.empty())
+            Instantiate(treeTemplate, transform().position(), transform().rotation(), gameObject().parent());
+        gameObject().SetActive(false);
+    }
+    isFirstFrame = false;
+}
+
+void StoreController::OnTriggerEnter(Collider& other) {
+    if (other.isTrigger) return;
+    GameObject& who = other.gameObject();
+    if (who.CompareTag("Detector") || !who.CompareTag("Player")) return;
+    ResourceManager* ledger = resMgr.get();
+    if (!ledger) return;
+    const int k = GameManager::GetResID(static_cast<int>(thisType));
+    if (k < 0) return;
+    const int a = ledger->GetResource(k);
+    const int price = ledger->GetResPrice(k);
+    // The hero's pocket joins the sale here once pockets exist; until then it holds nothing.
+    const int n = 0;
+    if (a != 0) {
+        ledger->SetResource(k, 0);
+        ledger->SetResource(1, ledger->GetResource(1) + a * price);
+    }
+    if (n == 0 && a == 0) return;
+    if (auto* pulse = gameObject().GetComponent<EmphasizeAnimator>()) pulse->Act(2.0f);
+    // The money sound plays here once sound effects exist.
+}
+
+void StoreController::Describe(ClassInfo<StoreController>& c) {
+    c.field("thisType", &StoreController::thisType)
+        .field("treeTemplate", &StoreController::treeTemplate)
+        .field("resMgr", &StoreController::resMgr)
+        .field("isFirstFrame", &StoreController::isFirstFrame);
+}
+
+}  // namespace qv

@@ -1,0 +1,37 @@
+#pragma once
+// A short pop: the object stretches vertically and settles back to its rest scale. Requests
+// queue up (at most four waiting) and play one after another.
+#include <vector>
+
+#include "host/Component.h"
+#include "host/Math.h"
+#include "host/Registry.h"
+#include "host/Routine.h"
+
+namespace qv {
+
+class EmphasizeAnimator : public Component {
+public:
+    static constexpr float kDefaultDuration = 0.25f;
+    static constexpr std::size_t kMaxQueued = 4;
+
+    Vec3 oriScale{1.0f};
+    bool isPlaying = false;
+    std::vector<float> rate;       // queued height factors
+    std::vector<float> durations;  // their durations in seconds, parallel to rate
+
+    void Act(float targetHightRate);
+    void Act(float targetHightRate, float duration);
+
+    void Awake() override;
+    void OnEnable() override;
+    void Update() override;
+    void OnDisable() override;
+
+    static void Describe(ClassInfo<EmphasizeAnimator>& c);
+
+private:
+    Routine AnimEmphasize(float targetHightRate, float duration);
+};
+
+}  // namespace qv

@@ -1,0 +1,21 @@
+#pragma once
+// The price label on one side of a closed land chunk.
+#include <string>
+
+#include "host/Component.h"
+#include "host/Registry.h"
+
+namespace qv {
+
+class ExtendCanvasController : public Component {
+public:
+    Ref<GameObject> textGo;
+    Ref<GameObject> chunkGo;
+
+    void ShowText(const std::string& s);
+    void Start() override;
+
+    static void Describe(ClassInfo<ExtendCanvasController>& c);
+};
+
+}  // namespace qv

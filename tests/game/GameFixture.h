@@ -1,0 +1,37 @@
+#pragma once
+// A running game for tests: engine, platform systems (null audio), the game's classes and its
+// own data folder, stepped by hand with fixed frames.
+#include <memory>
+#include <string>
+
+#include "core/GameClasses.h"
+#include "core/GameManager.h"
+#include "core/ResourceManager.h"
+#include "host/Console.h"
+#include "host/Platform.h"
+#include "host/audio/NullAudio.h"
+#include "host/EngineFixture.h"
+
+namespace qv::test {
+
+struct GameFixture : EngineFixture {
+    PlatformSystems systems{std::make_unique<NullAudio>()};
+
+    GameFixture() {
+        GameManager::isAppQuiting = false;
+        GameManager::m_Instance = nullptr;
+        RegisterGameClasses();
+    }
+    ~GameFixture() { engine.Shutdown(); }
+
+    GameManager& gm() { return *GameManager::Instance(); }
+    // A level entered as the scene flow enters one, with the scene's own "GameManager" object
+    // carrying a ledger whose counters show on five text objects.
+    ResourceManager& EnterLevelWithLedger();
+    void press(const std::string& key) { systems.input.QueueKeyPress(key); }
+};
+
+// The scene object "GameManager" with a ledger and its five counter texts under "Hud".
+ResourceManager& MakeLedger(GameFixture& f, bool withGlory = true);
+
+}  // namespace qv::test
