@@ -29,6 +29,7 @@ struct GameFixture : EngineFixture {
     // carrying a ledger whose counters show on five text objects.
     ResourceManager& EnterLevelWithLedger();
     void press(const std::string& key) { systems.input.QueueKeyPress(key); }
+    void seconds(double s) { frames(static_cast<int>(s / kFrame + 0.5)); }
 };
 
 // The scene object "GameManager" with a ledger and its five counter texts under "Hud".
