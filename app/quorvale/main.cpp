@@ -31,6 +31,8 @@ std::string Next(int& i, int argc, char** argv) {
 
 int main(int argc, char** argv) {
     qv::RunOptions options;
+    // The island is where play starts until the title menu leads there.
+    options.firstScene = "MainScene";
     bool headless = false;
     bool checkData = false;
     for (int i = 1; i < argc; ++i) {
