@@ -603,7 +603,29 @@ void PhysicsWorld::FixedStep(float dt) {
     world_->stepSimulation(dt, 0, dt);
     for (auto& b : bodies_)
         if (b->simulated()) WriteBack(*b);
+    MoveFreeBodies(dt);
     UpdateTriggers();
+}
+
+void PhysicsWorld::Track(Rigidbody& body) {
+    if (std::find(rigidbodies_.begin(), rigidbodies_.end(), Ref<Rigidbody>(&body)) == rigidbodies_.end())
+        rigidbodies_.push_back(&body);
+}
+
+void PhysicsWorld::Untrack(Rigidbody& body) { std::erase(rigidbodies_, Ref<Rigidbody>(&body)); }
+
+// Bodies without a shape in the world: integrated here, a step at a time.
+void PhysicsWorld::MoveFreeBodies(float dt) {
+    std::erase_if(rigidbodies_, [](const Ref<Rigidbody>& r) { return !r; });
+    const std::int64_t frame = Engine::current().clock().frameCount;
+    for (const Ref<Rigidbody>& ref : rigidbodies_) {
+        Rigidbody& rb = *ref;
+        if (rb.body_ || rb.isKinematic || !rb.isActiveAndEnabled()) continue;
+        Vec3 v = rb.velocity_ + (rb.ForceForStep(frame) / std::max(rb.mass, 1e-4f) + (rb.useGravity ? gravity_ : Vec3(0.0f))) * dt;
+        v /= 1.0f + rb.drag * dt;
+        rb.velocity_ = v;
+        rb.transform().Translate(v * dt);
+    }
 }
 
 void PhysicsWorld::Sync(PhysicsBody& b, float dt) {

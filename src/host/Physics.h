@@ -34,6 +34,9 @@
 //     hear nothing of it. Every call is preceded by a check that both colliders still exist and
 //     the pair still stands, so a callback may destroy or deactivate anything.
 //
+// A dynamic Rigidbody none of whose colliders takes part (all disabled, say) still moves, as a
+// point under its forces, gravity and drag, through everything.
+//
 // Without a PhysicsWorld the components keep their fields and do nothing.
 #include <cstdint>
 #include <memory>
@@ -85,6 +88,10 @@ public:
     void Refresh(Collider& collider);
     Vec3 VelocityOf(const Rigidbody& body) const;
     void SetVelocityOf(Rigidbody& body, const Vec3& velocity);
+    // Every enabled Rigidbody on an active object; one without a collider taking part moves
+    // as a point (force, gravity, drag) and meets nothing.
+    void Track(Rigidbody& body);
+    void Untrack(Rigidbody& body);
 
     struct SweepHit {
         float fraction = 1.0f;  // of the way from `from` to `to`
@@ -125,6 +132,7 @@ private:
     void Remove(Collider& collider);
 
     void UpdateTriggers();
+    void MoveFreeBodies(float dt);
     void CollectTouching(std::vector<TriggerPair>& out) const;
     TriggerPair* FindTouching(std::uint64_t key);
     TriggerPair* Live(const TriggerEvent& event);
@@ -146,6 +154,7 @@ private:
     std::uint64_t eventsEpoch_ = 0;  // the epoch when this step's events were made
 
     std::vector<std::unique_ptr<PhysicsBody>> bodies_;
+    std::vector<Ref<Rigidbody>> rigidbodies_;
     std::vector<TriggerPair> touching_;  // sorted
     std::vector<TriggerPair> scratchPairs_;
     std::vector<TriggerEvent> events_;

@@ -34,8 +34,14 @@ void Rigidbody::RefreshColliders() {
     if (PhysicsWorld* world = PhysicsWorld::find()) world->RefreshBodiesUnder(gameObject());
 }
 
-void Rigidbody::OnEnable() { RefreshColliders(); }
-void Rigidbody::OnDisable() { RefreshColliders(); }
+void Rigidbody::OnEnable() {
+    RefreshColliders();
+    if (PhysicsWorld* world = PhysicsWorld::find()) world->Track(*this);
+}
+void Rigidbody::OnDisable() {
+    RefreshColliders();
+    if (PhysicsWorld* world = PhysicsWorld::find()) world->Untrack(*this);
+}
 void Rigidbody::OnDestroy() { RefreshColliders(); }
 
 void Rigidbody::Describe(ClassInfo<Rigidbody>& c) {

@@ -371,6 +371,34 @@ TEST_F(Physics, APieceFallsRestsOnABoxThenIsPulledToAPoint) {
     EXPECT_LT(glm::length(rb->velocity()), 0.2f);
 }
 
+// A piece whose collider is switched off (pulled in by the hero) still moves under its force
+// and drag, and passes through what it would have hit.
+TEST_F(Physics, ABodyWithoutACollidersMovesAsAPointThroughEverything) {
+    box(at("wall", Vec3(1.0f, 0.0f, 0.0f)), Vec3(0.2f, 4.0f, 4.0f));
+    GameObject* piece = at("piece", Vec3(0.0f));
+    SphereCollider* ball = sphere(piece, 0.25f);
+    auto* rb = piece->AddComponent<Rigidbody>();
+    steps(5);
+    const float fallen = piece->transform().position().y;
+    EXPECT_LT(fallen, 0.0f);
+    ball->SetEnabled(false);
+    const float speedDown = rb->velocity().y;
+    steps(1);
+    EXPECT_NEAR(rb->velocity().y, speedDown - 9.81f * kStep, 1e-3f);  // keeps its velocity, gravity goes on
+    rb->useGravity = false;
+    rb->SetVelocity(Vec3(0.0f));
+    rb->drag = 1.0f;
+    for (int i = 0; i < 100; ++i) {
+        rb->AddForce(Vec3(20.0f, 0.0f, 0.0f));
+        steps(1);
+    }
+    EXPECT_GT(piece->transform().position().x, 2.0f);  // through the wall
+    rb->isKinematic = true;
+    const Vec3 held = piece->transform().position();
+    steps(5);
+    EXPECT_EQ(piece->transform().position(), held);
+}
+
 TEST_F(Physics, AForceLastsUntilTheEndOfTheNextFramesSteps) {
     GameObject* piece = at("piece", Vec3(0.0f));
     sphere(piece, 0.25f);
