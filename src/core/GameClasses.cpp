@@ -9,7 +9,13 @@
 #include "ui/ExtendCanvasController.h"
 #include "ui/UiAnimators.h"
 #include "ui/UiManager.h"
+#include "world/CameraFollow.h"
 #include "world/ChunkController.h"
+#include "world/GatherClasses.h"
+#include "world/InputManager.h"
+#include "world/PlayerController.h"
+#include "world/ResPointController.h"
+#include "world/TopDownCamera.h"
 
 namespace qv {
 
@@ -34,6 +40,13 @@ void RegisterGameClasses() {
     Registry::Add<UiManager>("UiManager");
     Registry::Add<ExtendCanvasController>("ExtendCanvasController");
     RegisterUiAnimatorClasses();
+    Registry::Add<ResPointController>("ResPointController");
+    Registry::Add<PlayerController>("PlayerController");
+    Registry::Add<ResPointDetector>("ResPointDetector");
+    Registry::Add<InputManager>("InputManager");
+    Registry::Add<TopDownCamera>("TopDownCamera");
+    Registry::Add<CameraFollow>("CameraFollow");
+    RegisterWorldGatherClasses();
     if (Engine::exists()) Engine::current().AddFirstSceneHook(EnterLevelIfFirstSceneIsMain);
 }
 

@@ -15,6 +15,10 @@
 #include "host/Time.h"
 #include "ui/UiManager.h"
 #include "world/ChunkController.h"
+#include "world/PlayerController.h"
+#include "world/PocketController.h"
+#include "world/RobotController.h"
+#include "world/Warehouse.h"
 
 namespace qv {
 
@@ -184,24 +188,41 @@ void GameManager::SetRobotSpeedBuff(int newBuff) {
 
 void GameManager::SetRobotPocketSize(int newSize) {
     robotPocketSize = newSize;
-    // Robot pockets take the new capacity here once pockets exist.
+    for (RobotController* robot : LiveRobots())
+        if (PocketController* pocket = robot->GetPocket()) pocket->itemNumMAX = newSize;
 }
 
 void GameManager::SetPlayerPocketSize(int newSize) {
     playerPocketSize = newSize;
-    // The hero's pocket takes the new capacity here once pockets exist.
+    GameObject* hero = mainPlayer();
+    auto* player = hero ? hero->GetComponent<PlayerController>() : nullptr;
+    if (PocketController* pocket = player ? player->GetPocket() : nullptr) pocket->itemNumMAX = newSize;
+}
+
+std::vector<RobotController*> GameManager::LiveRobots() const {
+    std::vector<RobotController*> out;
+    for (const Ref<GameObject>& go : robots)
+        if (GameObject* o = go.get())
+            if (auto* robot = o->GetComponent<RobotController>()) out.push_back(robot);
+    return out;
 }
 
 void GameManager::CallbackRobot() {
     isStationed = true;
-    // Every registered robot's must-station flag is set here once robots exist.
+    for (RobotController* robot : LiveRobots()) robot->isNeedStation = true;
 }
 
 void GameManager::ReleaseRobot() {
     if (!isStationed) return;
     isStationed = false;
-    // The warehouse's release routine starts here, and robots not yet inside have their
-    // must-station flag cleared, once the warehouse and robots exist.
+    if (GameObject* store = warehouse())
+        if (auto* house = store->GetComponent<WarehouseController>())
+            if (GameObject* detectorGo = house->stockDetectorGo.get())
+                if (auto* detector = detectorGo->GetComponent<StockDetector>())
+                    detector->StartRoutine(detector->ReleaseRobot());
+    // Robots already inside are let out by the warehouse, one by one.
+    for (RobotController* robot : LiveRobots())
+        if (robot->state != RobotState::Stationed) robot->isNeedStation = false;
 }
 
 void GameManager::PlayerLookAt(const Vec3& target) {

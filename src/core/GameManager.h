@@ -12,6 +12,7 @@
 namespace qv {
 
 class ResourceManager;
+class RobotController;
 class SaveManager;
 class UiManager;
 
@@ -177,6 +178,7 @@ public:
 private:
     void MainSceneKeys();
     void StoreSceneKeys();
+    std::vector<RobotController*> LiveRobots() const;
     Routine AutoSave();
     Routine ReloadWatcher();
     void PlayMoneySound() {}       // the money sound joins here once sound effects exist

@@ -16,6 +16,8 @@ public:
 
     // Every standard upgrade counts as owned in the endless mode.
     bool GetGlobalUpgrade(int upgradeID) const;
+    // The same asked of the game's save manager; false while there is none.
+    static bool Owned(int upgradeID);
 
     static void Describe(ClassInfo<SaveManager>& c);
 };

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "core/GameClasses.h"
 #include "core/GameManager.h"
 #include "core/ResourceManager.h"
@@ -31,6 +33,12 @@ struct GameFixture : EngineFixture {
     void press(const std::string& key) { systems.input.QueueKeyPress(key); }
     void seconds(double s) { frames(static_cast<int>(s / kFrame + 0.5)); }
 };
+
+inline void ExpectNear(const Vec3& got, const Vec3& want, float tolerance = 1e-3f) {
+    EXPECT_NEAR(got.x, want.x, tolerance);
+    EXPECT_NEAR(got.y, want.y, tolerance);
+    EXPECT_NEAR(got.z, want.z, tolerance);
+}
 
 // The scene object "GameManager" with a ledger and its five counter texts under "Hud".
 ResourceManager& MakeLedger(GameFixture& f, bool withGlory = true);

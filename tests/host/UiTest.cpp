@@ -254,6 +254,20 @@ TEST_F(UiTest, AWorldCanvasFollowsItsObjectThroughTheCameraAndHidesBehindIt) {
     priceCanvas->worldOffset = {0, 2, 0};
     expectAt({3, 1, 12});
 
+    // Its local scale stretches it about the pivot; scaled to nothing it is not drawn at all.
+    priceCanvas->worldOffset = {0, 0, 0};
+    house->transform().SetPosition({0, 0, 10});
+    tag->transform().SetLocalScale({0.5f, 1, 1});
+    ASSERT_EQ(ui.Build(kScreen).quads.size(), 2u);
+    EXPECT_NEAR(ui.Build(kScreen).quads[0].rect.width, 50, 1e-3f);
+    tag->transform().SetLocalScale({0, 1, 1});
+    EXPECT_TRUE(ui.Build(kScreen).quads.empty());
+    tag->transform().SetLocalScale({1, 1, 1});
+    GameObject* coin = tag->children()[0];
+    coin->transform().SetLocalScale({1, 0, 1});
+    EXPECT_EQ(ui.Build(kScreen).quads.size(), 1u);
+    coin->transform().SetLocalScale({1, 1, 1});
+
     house->transform().SetPosition({0, 0, -10});
     EXPECT_TRUE(ui.Build(kScreen).quads.empty());
     EXPECT_FALSE(ui.ScreenRect(*tag, kScreen).has_value());

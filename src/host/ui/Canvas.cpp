@@ -23,7 +23,8 @@ std::optional<UiRect> Canvas::WorldRect(Vec2 screenSize) const {
     const RectTransform* rt = gameObject().GetComponent<RectTransform>();
     if (!rt) return UiRect{p.x, p.y, 0.0f, 0.0f};
     const float scale = ScaleFor(screenSize);
-    const Vec2 size = rt->sizeDelta * scale;
+    const Vec3 stretch = transform().localScale();  // a label's pop or fold
+    const Vec2 size = rt->sizeDelta * scale * Vec2(stretch.x, stretch.y);
     const Vec2 corner = Vec2(p.x, p.y) + rt->anchoredPosition * scale - rt->pivot * size;
     return UiRect{corner.x, corner.y, size.x, size.y};
 }

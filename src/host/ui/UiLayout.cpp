@@ -26,9 +26,15 @@ std::vector<Canvas*> ShownCanvases() {
     return canvases;
 }
 
+bool ScaledToNothing(const GameObject& o) {
+    const Vec3 s = o.transform().localScale();
+    return s.x == 0.0f || s.y == 0.0f;
+}
+
 void LayOutChildren(const UiElement& parent, std::vector<UiElement>& out) {
     for (GameObject* child : parent.object->children()) {
         if (!child->activeInHierarchy() || child->isDestroying() || HasOwnCanvas(*child)) continue;
+        if (ScaledToNothing(*child)) continue;  // folded away, with all it holds
         const RectTransform* rt = child->GetComponent<RectTransform>();
         const UiElement element{child, rt ? rt->Place(parent.rect, parent.scale) : parent.rect, parent.scale};
         out.push_back(element);
@@ -43,6 +49,7 @@ std::vector<UiElement> LayOutUi(Vec2 screenSize) {
     if (!Engine::exists()) return out;
     const float scale = Canvas::ScaleFor(screenSize);
     for (Canvas* canvas : ShownCanvases()) {
+        if (ScaledToNothing(canvas->gameObject())) continue;
         const std::optional<UiRect> rect = canvas->ScreenRect(screenSize);
         if (!rect) continue;
         const UiElement root{&canvas->gameObject(), *rect, scale};

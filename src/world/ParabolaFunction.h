@@ -1,0 +1,25 @@
+#pragma once
+// The flight of a projectile on a homing arc: it leaves climbing, the climb flattening as the
+// target comes nearer, and calls the projectile's hit handler on arrival.
+#include "host/Component.h"
+#include "host/Registry.h"
+#include "host/Routine.h"
+
+namespace qv {
+
+class ParabolaFunction : public Component {
+public:
+    Ref<GameObject> target_trans;
+    float speed = 10.0f;
+    float min_distance = 0.5f;
+    float distanceToTarget = 0.0f;
+    bool move_flag = true;
+    Ref<GameObject> m_trans;
+
+    void Start() override;
+    Routine Fly();
+
+    static void Describe(ClassInfo<ParabolaFunction>& c);
+};
+
+}  // namespace qv
