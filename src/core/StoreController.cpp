@@ -4,8 +4,21 @@
 #include "host/Collider.h"
 #include "host/SceneLoader.h"
 #include "ui/EmphasizeAnimator.h"
+#include "world/PlayerController.h"
+#include "world/PocketController.h"
 
 namespace qv {
+
+namespace {
+
+PocketController* HeroPocket() {
+    GameManager* gm = GameManager::Instance();
+    GameObject* hero = gm ? gm->mainPlayer() : nullptr;
+    auto* player = hero ? hero->GetComponent<PlayerController>() : nullptr;
+    return player ? player->GetPocket() : nullptr;
+}
+
+}  // namespace
 
 void StoreController::Start() {
     GameManager* gm = GameManager::Instance();
@@ -29,13 +42,18 @@ void StoreController::OnTriggerEnter(Collider& other) {
     if (k < 0) return;
     const int a = ledger->GetResource(k);
     const int price = ledger->GetResPrice(k);
-    // The hero's pocket joins the sale here once pockets exist; until then it holds nothing.
-    const int n = 0;
+    PocketController* pocket = HeroPocket();
+    const int n = pocket && pocket->state != PocketState::Empty ? pocket->itemNum : 0;
     if (a != 0) {
         ledger->SetResource(k, 0);
         ledger->SetResource(1, ledger->GetResource(1) + a * price);
     }
-    if (n == 0 && a == 0) return;
+    if (n != 0 && pocket->nowResID == k) {
+        pocket->ClearPocket();
+        ledger->SetResource(1, ledger->GetResource(1) + n * price);
+    } else if (a == 0) {
+        return;  // nothing to sell
+    }
     if (auto* pulse = gameObject().GetComponent<EmphasizeAnimator>()) pulse->Act(2.0f);
     // The money sound plays here once sound effects exist.
 }

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "core/SaveManager.h"
+#include "core/StoreController.h"
 #include "game/GatherFixture.h"
 #include "host/Random.h"
 #include "host/Rigidbody.h"
@@ -313,6 +314,54 @@ TEST_F(ManagerRobotTest, CallBackReleaseAndPocketSizesReachEveryRobot) {
     EXPECT_TRUE(shelter->hidedRobot.empty());
     gm().ReleaseRobot();  // nothing called back since: nothing happens
     EXPECT_FALSE(gm().isStationed);
+}
+
+}  // namespace
+}  // namespace qv::test
+
+namespace qv::test {
+namespace {
+
+// A selling post buys the stored counter of its kind and the matching pieces the hero carries.
+class SellingPostPocketTest : public ::testing::Test, public GatherFixture {
+protected:
+    StoreController& StonePost() {
+        GameObject* spot = make("Post");
+        auto* box = spot->AddComponent<BoxCollider>();
+        box->isTrigger = true;
+        box->size = Vec3(2, 2, 2);
+        spot->AddComponent<EmphasizeAnimator>();
+        auto* post = spot->AddComponent<StoreController>();
+        post->thisType = ResType::Stone;
+        return *post;
+    }
+};
+
+TEST_F(SellingPostPocketTest, StoredStoneAndCarriedStoneAreSoldTogether) {
+    StonePost();
+    PlayerController* hero = MakeHero(Vec3(0, 0, -10));
+    frames(1);
+    ledger.SetResource(3, 7);
+    hero->GetPocket()->LoadItem(3, 3);
+    hero->transform().SetPosition(Vec3(0, 0, 0));
+    frames(3);
+    EXPECT_EQ(ledger.GetResource(3), 0);
+    EXPECT_EQ(ledger.GetResource(1), 5 + 40);
+    EXPECT_EQ(hero->GetPocket()->itemNum, 0);
+    EXPECT_EQ(hero->GetPocket()->state, PocketState::Empty);
+}
+
+TEST_F(SellingPostPocketTest, NothingStoredAndAnotherKindCarriedSellsNothing) {
+    StoreController& post = StonePost();
+    PlayerController* hero = MakeHero(Vec3(0, 0, -10));
+    frames(1);
+    hero->GetPocket()->LoadItem(2, 4);
+    hero->transform().SetPosition(Vec3(0, 0, 0));
+    frames(3);
+    EXPECT_EQ(ledger.GetResource(1), 5);
+    EXPECT_EQ(hero->GetPocket()->itemNum, 4);
+    EXPECT_TRUE(post.gameObject().GetComponent<EmphasizeAnimator>()->rate.empty());
+    EXPECT_FALSE(post.gameObject().GetComponent<EmphasizeAnimator>()->isPlaying);
 }
 
 }  // namespace
