@@ -13,6 +13,7 @@ constexpr float kMinMove = 1e-5f;
 constexpr float kGroundProbe = 3.0f * kSkin;
 constexpr float kGroundSlope = 0.7f;  // normals steeper than this (cosine) are not ground
 constexpr float kWallSlope = 0.05f;   // normals flatter than this count as upright walls
+constexpr float kStepDown = 0.4f;     // ground this far below is settled back onto
 
 // Bullet's contact normals are a little off; sliding along a wall must not drift up or down.
 Vec3 Upright(Vec3 n) {
@@ -31,7 +32,8 @@ void CharacterMover::Move(const Vec3& motion) {
     }
     world->Refresh(*this);
     const Vec3 from = PhysicsWorld::ShapeCentre(*this);
-    const Vec3 to = Slide(*world, from, motion);
+    Vec3 to = Slide(*world, from, motion);
+    if (motion.y <= 0.0f) to = SettleDown(*world, to);
     transform().Translate(to - from);
     world->Refresh(*this);
     grounded_ = Grounded(*world, to);
@@ -64,6 +66,16 @@ Vec3 CharacterMover::Slide(PhysicsWorld& world, Vec3 pos, Vec3 remaining) const 
         remaining = slide;
     }
     return pos;
+}
+
+// After stepping over something low it comes back down onto the ground just below; with no
+// ground that near it keeps its height.
+Vec3 CharacterMover::SettleDown(PhysicsWorld& world, Vec3 at) const {
+    PhysicsWorld::SweepHit hit;
+    const float reach = kStepDown + kSkin;
+    if (!world.Sweep(*this, at, at - Vec3(0.0f, reach, 0.0f), hit) || hit.normal.y <= kGroundSlope) return at;
+    const float drop = hit.fraction * reach - kSkin;
+    return drop > 0.0f ? at - Vec3(0.0f, drop, 0.0f) : at;
 }
 
 bool CharacterMover::Grounded(PhysicsWorld& world, const Vec3& at) const {

@@ -1,7 +1,8 @@
 #pragma once
 // An upright capsule the game moves by hand (the hero): Move slides it along walls and obstacles
 // (solid colliders) and never through them. It has no gravity: it keeps its height unless
-// something lifts it. For trigger events it is a moving body, and a solid one.
+// something lifts it, and after stepping over something low it settles back onto ground found
+// within 0.4 below it. For trigger events it is a moving body, and a solid one.
 #include "host/Collider.h"
 
 namespace qv {
@@ -25,6 +26,7 @@ public:
 private:
     Vec3 Slide(PhysicsWorld& world, Vec3 from, Vec3 motion) const;
     bool Grounded(PhysicsWorld& world, const Vec3& at) const;
+    Vec3 SettleDown(PhysicsWorld& world, Vec3 at) const;
 
     bool grounded_ = false;
 };

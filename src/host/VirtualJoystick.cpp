@@ -1,6 +1,7 @@
 #include "host/VirtualJoystick.h"
 
 #include "host/Input.h"
+#include "host/ui/RectTransform.h"
 
 namespace qv {
 
@@ -15,8 +16,18 @@ void VirtualJoystick::Drag(Vec2 offset) {
 
 void VirtualJoystick::Release() { Input::current().SetJoystick(Vec2(0.0f)); }
 
+void VirtualJoystick::Update() {
+    GameObject* k = knob.get();
+    auto* rect = k ? k->GetComponent<RectTransform>() : nullptr;
+    if (!rect) return;
+    Vec2 d = Input::joystick() / kFullDeflection;
+    if (glm::length(d) > 1.0f) d = glm::normalize(d);
+    rect->anchoredPosition = d * radius;
+}
+
 void VirtualJoystick::Describe(ClassInfo<VirtualJoystick>& c) {
     c.field("radius", &VirtualJoystick::radius)
+        .field("knob", &VirtualJoystick::knob)
         .op("Horizontal", &VirtualJoystick::Horizontal)
         .op("Vertical", &VirtualJoystick::Vertical)
         .op("Drag", &VirtualJoystick::Drag)

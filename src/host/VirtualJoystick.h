@@ -12,12 +12,15 @@ public:
     static constexpr float kFullDeflection = 5.0f;
 
     float radius = 80.0f;  // screen pixels from the centre to full deflection
+    Ref<GameObject> knob;  // shown where the stick is (its anchored position), if set
 
     float Horizontal() const;
     float Vertical() const;
     // A drag `offset` pixels from the control's centre; beyond the radius it stays at full deflection.
     void Drag(Vec2 offset);
     void Release();
+
+    void Update() override;
 
     static void Describe(ClassInfo<VirtualJoystick>& c);
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 
 #include "game/GameFixture.h"
 #include "host/Navigation.h"
@@ -36,6 +37,32 @@ protected:
         return x;
     }
     bool walkable(Vec3 p) { return systems.navigation.SamplePosition(p, 0.3f).has_value(); }
+    Vec3 positionOf(const std::string& path) {
+        Vec3 p(0.0f);
+        std::sscanf(run("get " + path + " Transform.position").c_str(), "ok (%f, %f, %f)", &p.x, &p.y, &p.z);
+        return p;
+    }
+    // Steers the hero with the on-screen joystick at full deflection straight towards `target`
+    // until `done` holds (or the time runs out). The stick's up is the view's (0.5, 0, -0.5) and
+    // its right (-0.5, 0, -0.5).
+    bool steerTo(Vec3 target, const std::function<bool()>& done, double timeout = 8.0) {
+        for (int i = 0; i < static_cast<int>(timeout / kFrame); ++i) {
+            if (done()) {
+                expect("joystick 0 0", "ok");
+                return true;
+            }
+            const Vec3 d = target - positionOf("MainPlayer");
+            Vec2 stick(-(d.x + d.z), d.x - d.z);
+            stick = glm::length(stick) > 1e-4f ? glm::normalize(stick) * 5.0f : Vec2(0.0f);
+            char line[64];
+            std::snprintf(line, sizeof line, "joystick %g %g", stick.x, stick.y);
+            expect(line, "ok");
+            expect("frames 1", "ok");
+        }
+        expect("joystick 0 0", "ok");
+        return done();
+    }
+    bool is(const std::string& query, const std::string& answer) { return run(query) == answer; }
 
     Console console{engine, systems.input, kFrame};
 };
@@ -115,6 +142,58 @@ TEST_F(MainSceneTest, KeyEBuysWithEnoughMoneyOnly) {
     expect("frames 2", "ok");
     expect("get Island/Chunk_0_1 ChunkController.state", "ok Active");
     expect("get GameManager ResourceManager.resources[1]", "ok 1");
+}
+
+// The gathering loop as a player plays it: cut a tree until the pocket is full, carry the
+// wood to the warehouse, open the land next door, sell the wood there and buy more land.
+TEST_F(MainSceneTest, CutCarryDeliverSellAndBuyLand) {
+    const std::string tree = "Island/Chunk_0_0/RealPart/Tree_1";
+    const std::string pocket = "MainPlayer/PocketCanvas";
+    expect("frames 2", "ok");
+    ASSERT_TRUE(steerTo(positionOf(tree), [&] { return is("get MainPlayer PlayerController.state", "ok Cutting"); }));
+    expect("get MainPlayer PlayerController.interactingGo", "ok " + tree);
+    expect("get " + tree + " ResPointController.state", "ok Cutting");
+
+    // Five blows of the cutting animation: five pieces fly into the pocket, and the tree is spent.
+    expect("seconds 1", "ok");
+    expect("get " + pocket + " PocketController.state", "ok Wood");
+    expect("active " + pocket + "/Wood", "ok true");
+    ASSERT_TRUE(steerTo(positionOf("MainPlayer"), [&] { return is("get " + pocket + " PocketController.itemNum", "ok 5"); }));
+    expect("get " + pocket + " PocketController.isFull", "ok true");
+    expect("get " + pocket + "/Count Text.text", "ok \"5/5\"");
+    expect("seconds 1", "ok");
+    expect("get " + tree + " ResPointController.state", "ok Growing");
+    expect("active " + tree + "/Dead", "ok true");
+    expect("get MainPlayer PlayerController.state", "ok Idle");
+    expect("get GameManager ResourceManager.resources[2]", "ok 0");
+
+    // The warehouse takes the wood into the ledger, and the wood counter appears.
+    ASSERT_TRUE(steerTo(positionOf("Island/Chunk_0_0/RealPart/Warehouse/StockDetector"),
+                        [&] { return is("get GameManager ResourceManager.resources[2]", "ok 5"); }));
+    expect("get " + pocket + " PocketController.itemNum", "ok 0");
+    expect("active Hud/ResourceBar/Wood", "ok true");
+    expect("get Hud/ResourceBar/Wood/Label Text.text", "ok \"5\"");
+
+    // Open the chunk towards +x with the 5 money there is (key E at its risen preview).
+    ASSERT_TRUE(steerTo(Vec3(2.5f, 0, 0.2f), [&] { return is("get Island/Chunk_1_0 ChunkController.state", "ok Preview"); }));
+    expect("seconds 2", "ok");
+    expect("get Island/Chunk_1_0 ChunkController.isReadyBuy", "ok true");
+    expect("key press e", "ok");
+    expect("frames 2", "ok");
+    expect("get Island/Chunk_1_0 ChunkController.state", "ok Active");
+    expect("get GameManager ResourceManager.resources[1]", "ok 0");
+
+    // Its wood post buys the stored wood at 1 money a piece.
+    ASSERT_TRUE(steerTo(positionOf("Island/Chunk_1_0/RealPart/SellPost_Wood_1"),
+                        [&] { return is("get GameManager ResourceManager.resources[1]", "ok 5"); }));
+    expect("get GameManager ResourceManager.resources[2]", "ok 0");
+
+    // And the money buys the next chunk, towards -z.
+    ASSERT_TRUE(steerTo(Vec3(0.2f, 0, -2.5f), [&] { return is("get Island/Chunk_0_-1 ChunkController.isReadyBuy", "ok true"); }, 12.0));
+    expect("key press e", "ok");
+    expect("frames 2", "ok");
+    expect("get Island/Chunk_0_-1 ChunkController.state", "ok Active");
+    expect("get GameManager ResourceManager.resources[1]", "ok 0");
 }
 
 }  // namespace

@@ -412,6 +412,33 @@ TEST_F(Physics, AForceLastsUntilTheEndOfTheNextFramesSteps) {
     EXPECT_NEAR(rb->velocity().x, 4.0f * kStep, 1e-4f);
 }
 
+// A low thing in the way (a piece, a seam between two floors) lifts the mover over it, and the
+// ground just below brings it back down; in the air with nothing near below it keeps its height.
+TEST_F(Physics, TheMoverStepsOverSomethingLowAndSettlesBackDown) {
+    box(at("ground", Vec3(0.0f, -0.5f, 0.0f)), Vec3(40.0f, 1.0f, 40.0f));
+    box(at("log", Vec3(1.5f, 0.1f, 0.0f)), Vec3(0.3f, 0.2f, 2.0f));
+    GameObject* hero = at("hero", Vec3(0.0f, 0.0f, 0.0f));
+    auto* mover = hero->AddComponent<CharacterMover>();
+    mover->radius = 0.35f;
+    mover->height = 1.6f;
+    mover->center = Vec3(0.0f, 0.81f, 0.0f);
+    steps(1);
+    float highest = 0.0f;
+    for (int i = 0; i < 60; ++i) {
+        mover->Move(Vec3(0.05f, 0.0f, 0.0f));
+        highest = std::max(highest, hero->transform().position().y);
+        steps(1);
+    }
+    EXPECT_GT(hero->transform().position().x, 2.5f);  // over it, not stopped by it
+    EXPECT_GT(highest, 0.05f);
+    EXPECT_NEAR(hero->transform().position().y, 0.0f, 0.02f);  // back on the ground
+    EXPECT_TRUE(mover->isGrounded());
+
+    hero->transform().SetPosition(Vec3(0.0f, 3.0f, 0.0f));  // well above the ground
+    mover->Move(Vec3(0.1f, 0.0f, 0.0f));
+    EXPECT_NEAR(hero->transform().position().y, 3.0f, 1e-4f);
+}
+
 TEST_F(Physics, TheMoverSlidesAlongAWallAndNeverCrossesIt) {
     box(at("ground", Vec3(0.0f, -0.5f, 0.0f)), Vec3(40.0f, 1.0f, 40.0f));
     box(at("wall", Vec3(2.0f, 1.0f, 0.0f)), Vec3(1.0f, 2.0f, 40.0f));  // its face at x = 1.5

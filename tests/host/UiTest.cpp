@@ -478,13 +478,21 @@ TEST_F(UiTest, AJoystickDragsFromItsCentreUntilReleased) {
     GameObject* hud = canvas("Hud");
     GameObject* pad = box("Joystick", hud, {0, 0}, {150, 150}, {200, 200});
     pad->GetComponent<RectTransform>()->pivot = {.5f, .5f};  // centred on (150, 150)
-    pad->AddComponent<VirtualJoystick>()->radius = 80;
+    auto* stick = pad->AddComponent<VirtualJoystick>();
+    stick->radius = 80;
+    stick->knob = box("Knob", pad, {.5f, .5f}, {0, 0}, {60, 60});
     UiClickCounter* jump = clickable(box("Jump", hud, {1, 0}, {-50, 50}, {100, 100}));
+    auto knobAt = [&] {
+        frames(1);
+        return stick->knob->GetComponent<RectTransform>()->anchoredPosition;
+    };
 
     EXPECT_TRUE(press({190, 150}));
     EXPECT_EQ(Input::joystick(), Vec2(2.5f, 0));
+    EXPECT_EQ(knobAt(), Vec2(40, 0));  // the knob shows where the stick is
     EXPECT_TRUE(move({150, -10}));  // off the control: still dragging, at full deflection
     EXPECT_EQ(Input::joystick(), Vec2(0, -5));
+    EXPECT_EQ(knobAt(), Vec2(0, -80));
     EXPECT_TRUE(move({1180, 100}));  // over a button: the drag goes on, the button stays unpressed
     EXPECT_TRUE(lift({1180, 100}));
     EXPECT_EQ(Input::joystick(), Vec2(0, 0));

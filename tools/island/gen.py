@@ -1,10 +1,15 @@
-"""Generates data/templates/Chunk.json and data/scenes/MainScene.json (the 5 x 5 island)."""
+"""Generates the main scene, data/scenes/MainScene.json (the 5 x 5 island), and the templates it
+is built from: Chunk, Hero, Warehouse and the resource points (TreePoint, RockPoint, CrystalPoint)."""
 import math
 import os
 import random
 import sys
 
+from buildings import sell_post, warehouse_template
 from fmt import dump
+from hero import hero_template
+from points import DROP, FOOTPRINT, LOOK_RADIUS, TEMPLATES, instance
+from shapes import mesh, part, rect, stretch
 
 # The game's data folder, two levels up from this tool, unless another is named.
 OUT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data")
@@ -15,21 +20,6 @@ GRASS = [0.42, 0.69, 0.31]
 POST = [0.5, 0.32, 0.18]
 RAIL = [0.8, 0.56, 0.31]
 CAP = [0.42, 0.27, 0.15]
-
-
-def part(shape, pos, scale, color, rot=None):
-    p = {"shape": shape, "position": [round(c, 3) for c in pos], "scale": [round(c, 3) for c in scale]}
-    if rot:
-        p["rotation"] = [round(c, 1) for c in rot]
-    p["color"] = [round(c, 3) for c in color]
-    return p
-
-
-def mesh(parts, **extra):
-    m = {"class": "MeshRenderer"}
-    m.update(extra)
-    m["parts"] = parts
-    return m
 
 
 # ---- Chunk template ------------------------------------------------------------------------
@@ -244,7 +234,7 @@ def chunk_template():
         "children": [real, extend, detect, walls, canvas]}
 
 
-# ---- Reserved places -------------------------------------------------------------------------
+# ---- Sites and buildings ---------------------------------------------------------------------
 
 def stake_corners(hx, hz, color):
     parts = []
@@ -262,14 +252,6 @@ def pad_site(name, pos, hx, hz, pad, edge):
     return {"name": name, "position": pos, "components": [mesh(parts)]}, (pos[0], pos[2], hx, hz)
 
 
-def sell_site(name, pos, color):
-    obj, clear = pad_site(name, pos, 0.7, 0.7, [0.86, 0.8, 0.66], color)
-    parts = obj["components"][0]["parts"]
-    parts.append(part("cylinder", [0.55, 0.3, -0.55], [0.06, 0.6, 0.06], [0.55, 0.38, 0.22]))
-    parts.append(part("box", [0.55, 0.58, -0.55], [0.34, 0.2, 0.05], color, [0, 45, 0]))
-    return obj, clear
-
-
 def generator_site(name):
     parts = [part("cylinder", [0, 0.012, 0], [2.2, 0.024, 2.2], [0.32, 0.24, 0.38]),
              part("cylinder", [0, 0.02, 0], [1.7, 0.024, 1.7], [0.44, 0.34, 0.5])]
@@ -278,7 +260,7 @@ def generator_site(name):
         parts.append(part("box", [math.cos(a) * 0.98, 0.16, math.sin(a) * 0.98], [0.16, 0.32, 0.12],
                           [0.36, 0.33, 0.42], [0, -k * 60 - 15, 0]))
     parts.append(part("sphere", [0, 0.05, 0], [0.45, 0.08, 0.45], [0.7, 0.45, 0.85]))
-    return {"name": name, "position": [0, 0, 0], "components": [mesh(parts)]}, (0, 0, 1.1, 1.1)
+    return {"name": name, "position": [0, 0, 0], "components": [mesh(parts)]}, (0, 0, 1.1)
 
 
 def plot_site(name, pos, tower):
@@ -289,17 +271,25 @@ def plot_site(name, pos, tower):
     return obj, clear
 
 
+HERO_START = [0, 0, 0.4]  # out of the side detectors' reach and every point's
+WAREHOUSE_AT = [1.2, 0, -1.2]
+SELL_POSTS = {(1, 0): ("SellPost_Wood_1", [-1.2, 0, -1.2], "Wood"),
+              (-1, 0): ("SellPost_Wood_2", [1.2, 0, 1.2], "Wood"),
+              (0, 1): ("SellPost_Stone", [1.2, 0, -1.2], "Stone"),
+              (0, -1): ("SellPost_Crystal", [-1.2, 0, 1.2], "Crystal")}
+
+
 def sites_for(x, z):
-    """Named empty places later work fills, by chunk."""
+    """The buildings and named places of a chunk, with the room each keeps clear:
+    (x, z, half width, half depth) boxes, or (x, z, radius) circles."""
     s = []
     if (x, z) == (0, 0):
-        s.append(pad_site("WarehouseSite", [1.05, 0, -1.05], 0.95, 0.95, [0.8, 0.74, 0.6], [0.62, 0.44, 0.26]))
-    sells = {(1, 0): ("SellPostSite_Wood_1", [-1.2, 0, -1.2], [0.72, 0.46, 0.24]),
-             (-1, 0): ("SellPostSite_Wood_2", [1.2, 0, 1.2], [0.72, 0.46, 0.24]),
-             (0, 1): ("SellPostSite_Stone", [1.2, 0, -1.2], [0.6, 0.62, 0.68]),
-             (0, -1): ("SellPostSite_Crystal", [-1.2, 0, 1.2], [0.62, 0.42, 0.92])}
-    if (x, z) in sells:
-        s.append(sell_site(*sells[(x, z)]))
+        # Turned to face the spawn and the camera; the delivery mat lies towards the centre.
+        s.append(({"template": "Warehouse", "name": "Warehouse", "position": WAREHOUSE_AT, "rotation": [0, -45, 0]},
+                  (WAREHOUSE_AT[0], WAREHOUSE_AT[2], 0.95, 0.95)))
+    if (x, z) in SELL_POSTS:
+        name, pos, kind = SELL_POSTS[(x, z)]
+        s.append((sell_post(name, pos, kind), (pos[0], pos[2], 0.7, 0.7)))
     plots = {(1, 1): ("FacilitySite_1", False), (-1, 1): ("FacilitySite_2", False),
              (-1, -1): ("FacilitySite_3", False), (1, -1): ("FacilitySite_4", False),
              (2, 0): ("TowerSite_1", True), (0, 2): ("TowerSite_2", True),
@@ -313,11 +303,92 @@ def sites_for(x, z):
 
 
 def camp_parts():
-    """The main chunk's spawn spot: a worn sandy patch with stepping stones."""
-    parts = [part("cylinder", [0, 0.008, 0], [1.5, 0.016, 1.5], [0.83, 0.76, 0.55])]
-    for k, (sx, sz) in enumerate([(-0.95, 0.55), (-1.4, 1.05), (-1.85, 1.5), (0.6, 0.95), (0.95, 1.5)]):
-        parts.append(part("cylinder", [sx, 0.02, sz], [0.36, 0.04, 0.3], [0.7, 0.68, 0.64], [0, k * 37, 0]))
+    """The main chunk's spawn spot: a worn sandy patch, and stepping stones out to each side."""
+    parts = [part("cylinder", [0, 0.008, 0.3], [1.6, 0.016, 1.7], [0.83, 0.76, 0.55])]
+    stones = [(1.25, 0.75), (1.75, 0.85), (-1.2, 0.2), (-1.75, 0.05), (0.05, 1.55), (-0.1, 2.0), (-0.35, -1.3),
+              (-0.15, -1.85)]
+    for k, (sx, sz) in enumerate(stones):
+        parts.append(part("cylinder", [sx, 0.02, sz], [0.34, 0.04, 0.28], [0.7, 0.68, 0.64], [0, k * 37, 0]))
     return parts
+
+
+# ---- Resource points -------------------------------------------------------------------------
+
+def sign(v):
+    return (v > 0) - (v < 0)
+
+
+MAIN_TREES = [(1.5, 1.55, "TreePoint"), (-1.55, 1.5, "TreePoint"), (-1.45, -1.4, "TreePoint")]
+
+
+def point_kinds(x, z):
+    """Which kind of point goes in each quadrant of a chunk (None: none). Wood near the centre and
+    plentiful, stone further out, crystal at the outer edge and the corners."""
+    quads = [(1, 1), (1, -1), (-1, -1), (-1, 1)]
+    # Quadrants facing out of the island first.
+    order = sorted(quads, key=lambda q: (-(q[0] * sign(x) + q[1] * sign(z)), quads.index(q)))
+    ring = max(abs(x), abs(z))
+    corner = abs(x) == abs(z) and ring > 0
+    if ring == 0:
+        kinds = ["TreePoint"] * 4
+    elif ring == 1 and not corner:
+        kinds = ["TreePoint"] * 4
+    elif ring == 1:
+        kinds = ["RockPoint", "RockPoint", "TreePoint", "TreePoint"]
+    elif corner:
+        kinds = ["CrystalPoint", "CrystalPoint", "RockPoint", "RockPoint"]
+    elif x == 0 or z == 0:
+        kinds = ["RockPoint", "RockPoint", "TreePoint", "TreePoint"]
+    else:
+        crystal = (abs(x) == 2) == (x * z > 0)  # four of the eight, turning round the island
+        kinds = ["CrystalPoint" if crystal else "RockPoint", "RockPoint", "TreePoint", "TreePoint"]
+    return dict(zip(order, kinds))
+
+
+def clear_of(px, pz, room, keep):
+    for k in keep:
+        if len(k) == 3:
+            cx, cz, r = k
+            if math.hypot(px - cx, pz - cz) < r + room:
+                return False
+        else:
+            cx, cz, hx, hz = k
+            dx, dz = max(0.0, abs(px - cx) - hx), max(0.0, abs(pz - cz) - hz)
+            if math.hypot(dx, dz) < room:
+                return False
+    return True
+
+
+def scatter(x, z, rng, keep):
+    """One point in each quadrant that has room: off the cross of paths through the chunk's
+    centre, off the fences and the side detectors' inner half-metre, off the sites."""
+    placed = []
+    for (qx, qz), kind in point_kinds(x, z).items():
+        fp = FOOTPRINT[kind]
+        lo, hi = fp + 0.5, min(1.55, 1.95 - fp)
+        for _ in range(200):
+            px, pz = qx * rng.uniform(lo, hi), qz * rng.uniform(lo, hi)
+            if clear_of(px, pz, fp + 0.05, keep) and all(math.hypot(px - ox, pz - oz) >= 1.15 for ox, oz, _ in placed):
+                placed.append((px, pz, kind))
+                break
+    return placed
+
+
+def toward_centre(point):
+    """Pieces drop on the side facing the chunk's centre, where the paths run and the hero comes from."""
+    px, _, pz = point["position"]
+    d = math.hypot(px, pz)
+    drop = DROP[point["template"]]
+    point["edit"]["Drop"] = {"position": [round(-px / d * drop[0], 2), drop[1], round(-pz / d * drop[0], 2)]}
+
+
+def place_points(x, z, rng, keep):
+    # The main chunk: three trees to start with, each just out of the hero's reach at the start.
+    placed = MAIN_TREES if (x, z) == (0, 0) else scatter(x, z, rng, keep)
+    objs = [instance(kind, f"{kind[:-5]}_{n + 1}", px, pz, rng) for n, (px, pz, kind) in enumerate(placed)]
+    for o in objs:
+        toward_centre(o)
+    return objs, [(px, pz, LOOK_RADIUS[kind], LOOK_RADIUS[kind]) for px, pz, kind in placed]
 
 
 # ---- The scene -------------------------------------------------------------------------------
@@ -332,13 +403,17 @@ def chunk_instance(x, z):
     edit["RealPart/Ground"] = {"components": [{"class": "MeshRenderer", "tint": [round(c, 3) for c in tint]}]}
     sites = sites_for(x, z)
     keep = [c for _, c in sites]
-    decor = decor_parts(rng, keep, rng.randint(5, 8))
     if (x, z) == (0, 0):
-        keep.append((0, 0, 0.8, 0.8))
-        decor = camp_parts() + decor_parts(rng, keep, 6)
+        keep.append((0, 0.3, 0.8, 0.8))
+    points, taken = place_points(x, z, rng, keep)
+    decor_keep = [k if len(k) == 4 else (k[0], k[1], k[2], k[2]) for k in keep] + taken
+    decor = decor_parts(rng, decor_keep, rng.randint(5, 8))
+    if (x, z) == (0, 0):
+        decor = camp_parts() + decor_parts(rng, decor_keep, 6)
     edit["RealPart/Decor"] = {"components": [{"class": "MeshRenderer", "parts": decor}]}
-    if sites:
-        edit["RealPart"] = {"children": [o for o, _ in sites]}
+    children = [o for o, _ in sites] + points
+    if children:
+        edit["RealPart"] = {"children": children}
     if (x, z) == (0, 0):
         inst["components"] = [{"class": "ChunkController", "isMainChunk": True}]
         edit["DetectPart"] = {"active": False}
@@ -430,47 +505,27 @@ def water():
 
 
 def hero():
-    skin = [0.98, 0.82, 0.66]
-    return {"name": "MainPlayer", "tag": "Player", "position": [0, 0, 0], "rotation": [0, -45, 0], "components": [
-        {"class": "CapsuleCollider", "center": [0, 0.8, 0], "radius": 0.35, "height": 1.6},
-        {"class": "CharacterMover", "center": [0, 0.8, 0], "radius": 0.35, "height": 1.6},
-        mesh([
-            {"shape": "capsule", "position": [0, 0.95, 0], "scale": [0.5, 0.3, 0.35], "color": [0.22, 0.5, 0.86], "pose": "body"},
-            {"shape": "sphere", "position": [0, 1.45, 0], "scale": [0.4, 0.4, 0.4], "color": skin},
-            {"shape": "sphere", "position": [0, 1.55, -0.03], "scale": [0.42, 0.26, 0.42], "color": [0.42, 0.26, 0.14]},
-            {"shape": "box", "position": [-0.33, 0.95, 0], "scale": [0.14, 0.5, 0.14], "color": skin, "pose": "leftArm"},
-            {"shape": "box", "position": [0.33, 0.95, 0], "scale": [0.14, 0.5, 0.14], "color": skin, "pose": "rightArm"},
-            {"shape": "box", "position": [-0.12, 0.35, 0], "scale": [0.17, 0.6, 0.17], "color": [0.3, 0.25, 0.22], "pose": "leftLeg"},
-            {"shape": "box", "position": [0.12, 0.35, 0], "scale": [0.17, 0.6, 0.17], "color": [0.3, 0.25, 0.22], "pose": "rightLeg"},
-            {"shape": "box", "position": [0, 0.78, 0], "scale": [0.52, 0.08, 0.37], "color": [0.55, 0.36, 0.2], "pose": "body"},
-            {"shape": "cylinder", "position": [0.33, 0.72, 0.22], "rotation": [90, 0, 0], "scale": [0.06, 0.5, 0.06],
-             "color": [0.55, 0.4, 0.25], "pose": "tool"}])]}
+    return {"template": "Hero", "name": "MainPlayer", "position": HERO_START, "rotation": [0, -45, 0],
+            "components": [{"class": "PlayerController", "joystickGo": "Hud/Joystick"}]}
 
 
 def camera():
+    """The rig follows the hero; the camera hangs off it, looking down along yaw 135 at the hero."""
     yaw, pitch, dist = 135.0, 50.0, 14.0
     f = [math.sin(math.radians(yaw)) * math.cos(math.radians(pitch)), -math.sin(math.radians(pitch)),
          math.cos(math.radians(yaw)) * math.cos(math.radians(pitch))]
-    target = [0.0, 0.0, 0.0]
-    pos = [round(target[i] - f[i] * dist, 2) for i in range(3)]
-    return {"name": "Main Camera", "tag": "MainCamera", "position": pos, "rotation": [pitch, yaw, 0], "components": [
-        {"class": "Camera", "fieldOfView": 50, "backgroundColor": [0.56, 0.8, 0.95, 1]}]}
+    local = [round(-f[i] * dist, 2) for i in range(3)]
+    cam = {"name": "Main Camera", "tag": "MainCamera", "position": local, "rotation": [pitch, yaw, 0], "components": [
+        {"class": "Camera", "fieldOfView": 50, "backgroundColor": [0.56, 0.8, 0.95, 1]},
+        {"class": "TopDownCamera", "viewMode": "LIMIT", "_resetTrans": local, "_resetAngles": [pitch, yaw, 0]}]}
+    return {"name": "CameraRig", "position": HERO_START, "components": [
+        {"class": "CameraFollow", "target": "MainPlayer"}], "children": [cam]}
 
 
 def sun():
     return {"name": "Sun", "rotation": [52, 110, 0], "components": [
         {"class": "Light", "color": [1, 0.96, 0.86, 1], "intensity": 1.05, "ambientColor": [0.56, 0.6, 0.68, 1],
          "shadows": True, "shadowStrength": 0.6}]}
-
-
-def rect(amin, amax, pivot, pos, size):
-    return {"class": "RectTransform", "anchorMin": amin, "anchorMax": amax, "pivot": pivot,
-            "anchoredPosition": pos, "sizeDelta": size}
-
-
-def stretch(pos=(0, 0), size=(0, 0)):
-    return {"class": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "anchoredPosition": list(pos),
-            "sizeDelta": list(size)}
 
 
 def counter(name, i, color, text):
@@ -493,6 +548,21 @@ def button_label(text, size):
     return {"name": "Label", "components": [
         stretch(),
         {"class": "Text", "text": text, "fontSize": size, "alignment": "MiddleCenter", "color": [1, 1, 1, 1]}]}
+
+
+def joystick():
+    """Bottom left, clear of the buy button at the bottom centre."""
+    return {"name": "Joystick", "components": [
+        rect([0, 0], [0, 0], [0.5, 0.5], [170, 160], [220, 220]),
+        {"class": "Image", "color": [0.1, 0.12, 0.18, 0.28], "sprite": "rounded", "raycastTarget": True},
+        {"class": "VirtualJoystick", "radius": 90, "knob": "Hud/Joystick/Knob"}],
+        "children": [
+            {"name": "Knob", "components": [
+                rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 0], [88, 88]),
+                {"class": "Image", "color": [1, 1, 1, 0.55], "sprite": "rounded"}],
+             "children": [{"name": "Shine", "components": [
+                 rect([0, 1], [0, 1], [0, 1], [10, -10], [26, 26]),
+                 {"class": "Image", "color": [1, 1, 1, 0.5], "sprite": "rounded"}]}]}]}
 
 
 def hud():
@@ -529,7 +599,7 @@ def hud():
                 {"class": "Button", "onClick": [{"target": "GameManager", "type": "UiManager", "op": "HideExploreMenu"}]}],
              "children": [button_label("知道了", 30)]}]}
     return {"name": "Hud", "components": [{"class": "Canvas", "renderMode": "ScreenSpace", "sortingOrder": 10}],
-            "children": [bar, buy, menu]}
+            "children": [bar, buy, menu, joystick()]}
 
 
 def game_manager():
@@ -542,7 +612,7 @@ def game_manager():
 
 def scene():
     island = {"name": "Island", "children": [chunk_instance(x, z) for z in range(-2, 3) for x in range(-2, 3)]}
-    return {"objects": [game_manager(), camera(), sun(), water(), shore(), island, hero(), hud()]}
+    return {"objects": [game_manager(), sun(), water(), shore(), island, hero(), camera(), hud()]}
 
 
 def write(path, data):
@@ -551,4 +621,8 @@ def write(path, data):
 
 
 write(f"{OUT}/templates/Chunk.json", chunk_template())
+write(f"{OUT}/templates/Hero.json", hero_template())
+write(f"{OUT}/templates/Warehouse.json", warehouse_template())
+for name, make in TEMPLATES.items():
+    write(f"{OUT}/templates/{name}.json", make())
 write(f"{OUT}/scenes/MainScene.json", scene())

@@ -1,0 +1,106 @@
+"""The hero template: the posed figure with its axe, its pick-up and resource reach, and the
+pocket display that hangs over its head."""
+from shapes import area, mesh, part
+
+SKIN = [0.98, 0.82, 0.66]
+SHIRT = [0.22, 0.5, 0.86]
+HAIR = [0.42, 0.26, 0.14]
+TROUSERS = [0.3, 0.25, 0.22]
+HANDLE = [0.55, 0.4, 0.25]
+STEEL = [0.62, 0.64, 0.68]
+EDGE = [0.9, 0.92, 0.95]
+
+WOOD = [0.74, 0.5, 0.26, 1]
+STONE = [0.66, 0.68, 0.74, 1]
+CRYSTAL = [0.35, 0.9, 0.95, 1]
+
+
+def axe_parts():
+    """Held in the right hand, the handle pointing ahead; the blade hangs under its far end, so it
+    leads when the arm swings the axe down."""
+    x, y = 0.33, 0.72
+    return [
+        part("cylinder", [x, y, 0.22], [0.06, 0.52, 0.06], HANDLE, [90, 0, 0], "tool"),
+        part("box", [x, y - 0.05, 0.42], [0.05, 0.2, 0.12], STEEL, pose="tool"),
+        part("box", [x, y - 0.16, 0.42], [0.055, 0.05, 0.16], EDGE, pose="tool"),
+        part("box", [x, y + 0.04, 0.42], [0.07, 0.05, 0.07], [0.4, 0.3, 0.2], pose="tool"),
+    ]
+
+
+def figure_parts():
+    return [
+        part("capsule", [0, 0.95, 0], [0.5, 0.3, 0.35], SHIRT, pose="body"),
+        part("box", [0, 0.78, 0], [0.52, 0.08, 0.37], [0.55, 0.36, 0.2], pose="body"),
+        part("box", [0.0, 0.79, 0.185], [0.1, 0.07, 0.02], [0.95, 0.8, 0.3], pose="body"),
+        part("box", [0, 1.0, -0.21], [0.34, 0.36, 0.14], [0.58, 0.4, 0.24], pose="body"),
+        part("box", [0, 1.2, -0.21], [0.36, 0.06, 0.16], [0.46, 0.31, 0.18], pose="body"),
+        part("sphere", [0, 1.45, 0], [0.4, 0.4, 0.4], SKIN),
+        part("sphere", [0, 1.55, -0.03], [0.42, 0.26, 0.42], HAIR),
+        part("sphere", [0.08, 1.46, 0.185], [0.055, 0.07, 0.04], [0.15, 0.12, 0.12]),
+        part("sphere", [-0.08, 1.46, 0.185], [0.055, 0.07, 0.04], [0.15, 0.12, 0.12]),
+        part("sphere", [0.13, 1.4, 0.16], [0.06, 0.04, 0.03], [1.0, 0.62, 0.58]),
+        part("sphere", [-0.13, 1.4, 0.16], [0.06, 0.04, 0.03], [1.0, 0.62, 0.58]),
+        part("box", [-0.33, 0.95, 0], [0.14, 0.5, 0.14], SKIN, pose="leftArm"),
+        part("box", [0.33, 0.95, 0], [0.14, 0.5, 0.14], SKIN, pose="rightArm"),
+        part("box", [-0.33, 1.1, 0], [0.16, 0.2, 0.16], SHIRT, pose="leftArm"),
+        part("box", [0.33, 1.1, 0], [0.16, 0.2, 0.16], SHIRT, pose="rightArm"),
+        part("box", [-0.12, 0.35, 0], [0.17, 0.6, 0.17], TROUSERS, pose="leftLeg"),
+        part("box", [0.12, 0.35, 0], [0.17, 0.6, 0.17], TROUSERS, pose="rightLeg"),
+        part("box", [-0.12, 0.06, 0.03], [0.19, 0.12, 0.24], [0.36, 0.22, 0.12], pose="leftLeg"),
+        part("box", [0.12, 0.06, 0.03], [0.19, 0.12, 0.24], [0.36, 0.22, 0.12], pose="rightLeg"),
+    ] + axe_parts()
+
+
+def icon(name, color):
+    """One resource's badge on the pocket display; the game shows the one being carried."""
+    return {"name": name, "active": False, "components": [
+        area([0.06, 0.14], [0.34, 0.86]),
+        {"class": "Image", "color": color, "sprite": "rounded"}],
+        "children": [{"name": "Shine", "components": [
+            area([0.14, 0.56], [0.44, 0.86]),
+            {"class": "Image", "color": [1, 1, 1, 0.45], "sprite": "rounded"}]}]}
+
+
+def pocket_canvas():
+    return {"name": "PocketCanvas", "tag": "Player", "components": [
+        {"class": "Canvas", "renderMode": "WorldSpace", "worldOffset": [0, 2.3, 0], "sortingOrder": 2},
+        {"class": "RectTransform", "sizeDelta": [120, 40]},
+        {"class": "Image", "color": [0.1, 0.12, 0.18, 0.8], "sprite": "rounded"},
+        {"class": "PocketController", "followTarget": ".", "textGo": "./PocketCanvas/Count",
+         "woodGo": "./PocketCanvas/Wood", "stoneGo": "./PocketCanvas/Stone", "crystalGo": "./PocketCanvas/Crystal"}],
+        "children": [
+            icon("Wood", WOOD),
+            icon("Stone", STONE),
+            icon("Crystal", CRYSTAL),
+            {"name": "Count", "components": [
+                area([0.36, 0], [0.98, 1]),
+                {"class": "Text", "text": "0/5", "fontSize": 26, "alignment": "MiddleCenter", "color": [1, 1, 1, 1]}]}]}
+
+
+def kinematic():
+    return {"class": "Rigidbody", "isKinematic": True, "useGravity": False}
+
+
+def hero_template():
+    return {
+        "name": "Hero",
+        "tag": "Player",
+        "components": [
+            {"class": "CharacterMover", "center": [0, 0.8, 0], "radius": 0.35, "height": 1.6},
+            {"class": "Animator", "controller": "Hero"},
+            {"class": "PlayerController", "moveSpeed": 5, "cameraFoward": [0.7071, 0, -0.7071],
+             "cameraRight": [-0.7071, 0, -0.7071], "pocketCanvas": "./PocketCanvas"},
+            mesh(figure_parts())],
+        "children": [
+            # Loose pieces within reach fly into the pocket.
+            {"name": "PickUp", "components": [
+                {"class": "SphereCollider", "isTrigger": True, "center": [0, 0.5, 0], "radius": 0.9},
+                kinematic(),
+                {"class": "OwnerlessItemDetector", "mainPlayer": "."}]},
+            # Held at head height so that, against a resource point's ground-level reach, it
+            # notices the point about where the body itself does.
+            {"name": "ResDetector", "components": [
+                {"class": "SphereCollider", "isTrigger": True, "center": [0, 1.5, 0], "radius": 1.0},
+                kinematic(),
+                {"class": "ResPointDetector", "mainPlayer": "."}]},
+            pocket_canvas()]}
