@@ -16,7 +16,7 @@ class RobotController;
 class SaveManager;
 class UiManager;
 
-class GameManager : public Component {
+class GameManager final : public Component {
 public:
     enum class ResType { Money = 1, Wood = 2, Stone = 3, Crystal = 4, Glory = 5 };
     enum class CharType {

@@ -8,7 +8,7 @@
 
 namespace qv {
 
-class ResourceManager : public Component {
+class ResourceManager final : public Component {
 public:
     Ref<GameObject> moneyGo;
     Ref<GameObject> woodGo;

@@ -8,7 +8,7 @@
 
 namespace qv {
 
-class SaveManager : public Component {
+class SaveManager final : public Component {
 public:
     std::array<bool, 30> globalUpgrade{};
     std::array<int, 30> globalUpgradeENDLESS{};

@@ -10,7 +10,7 @@ namespace qv {
 
 class ResourceManager;
 
-class StoreController : public Component {
+class StoreController final : public Component {
 public:
     ResType thisType = ResType::Wood;
     TemplateRef treeTemplate;

@@ -27,7 +27,7 @@
 
 namespace qv {
 
-class Animator : public Component {
+class Animator final : public Component {
 public:
     AnimatorControllerRef controller;
     float speed = 1.0f;  // playback multiplier; below 0 counts as 0

@@ -9,7 +9,7 @@
 
 namespace qv {
 
-class Button : public Component {
+class Button final : public Component {
 public:
     bool interactable = true;
     std::vector<OperationBinding> onClick;

@@ -9,7 +9,7 @@ namespace qv {
 Camera* Camera::main() {
     Camera* first = nullptr;
     for (Component* c : Engine::current().components()) {
-        auto* cam = dynamic_cast<Camera*>(c);
+        Camera* cam = GameObject::As<Camera>(c);
         if (!cam || cam->isDestroying() || !cam->isActiveAndEnabled()) continue;
         if (cam->gameObject().CompareTag("MainCamera")) return cam;
         if (!first) first = cam;

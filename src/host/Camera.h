@@ -7,7 +7,7 @@
 
 namespace qv {
 
-class Camera : public Component {
+class Camera final : public Component {
 public:
     float fieldOfView = 60.0f;  // vertical, degrees
     float nearClip = 0.3f;

@@ -63,6 +63,9 @@ private:
     bool enabledCalled_ = false;  // OnEnable ran and no OnDisable since
     bool destroying_ = false;
     std::size_t listIndex_ = 0;   // place in the engine's component list
+    const void* classKey_ = nullptr;  // ClassKey of the class it was made as
 };
+
+inline const void* GameObject::ClassKeyOf(const Component* c) { return c->classKey_; }
 
 }  // namespace qv

@@ -178,9 +178,10 @@ bool GameObject::isKept() const {
     return o->kept_;
 }
 
-void GameObject::Attach(std::unique_ptr<Component> component) {
+void GameObject::Attach(std::unique_ptr<Component> component, const void* classKey) {
     Component* c = component.get();
     c->owner_ = this;
+    c->classKey_ = classKey;
     components_.push_back(std::move(component));
     Engine::current().OnAttached(c);
 }

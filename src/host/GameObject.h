@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "host/Math.h"
@@ -13,6 +14,14 @@ namespace qv {
 
 class Component;
 class GameObject;
+
+// A key for each class, the same wherever it is asked for: finding a component of a final
+// class is then a pointer comparison rather than a dynamic cast.
+template <class T>
+const void* ClassKey() {
+    static const char key = 0;
+    return &key;
+}
 
 // Position, rotation and scale relative to the parent, and their world forms.
 class Transform {
@@ -97,20 +106,20 @@ public:
     T* AddComponent(Args&&... args) {
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = c.get();
-        Attach(std::move(c));
+        Attach(std::move(c), ClassKey<T>());
         return raw;
     }
     template <class T>
     T* GetComponent() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !isComponentDestroyed(c.get())) return t;
+            if (T* t = As<T>(c.get()); t && !isComponentDestroyed(c.get())) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !isComponentDestroyed(c.get())) out.push_back(t);
+            if (T* t = As<T>(c.get()); t && !isComponentDestroyed(c.get())) out.push_back(t);
         return out;
     }
     template <class T>
@@ -129,6 +138,17 @@ public:
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
+    // The component as a T, or null. A final class has no subclasses, so its key decides.
+    template <class T>
+    static T* As(Component* c) {
+        if constexpr (std::is_final_v<T>) return ClassKeyOf(c) == ClassKey<T>() ? static_cast<T*>(c) : nullptr;
+        else return dynamic_cast<T*>(c);
+    }
+    template <class T>
+    static const T* As(const Component* c) {
+        return As<T>(const_cast<Component*>(c));
+    }
+
     // Finds an active object by name, or by path from a root ("Island/Chunk_1_0").
     static GameObject* Find(std::string_view nameOrPath);
     static GameObject* FindWithTag(std::string_view tag);
@@ -138,7 +158,8 @@ private:
     friend class Engine;
     explicit GameObject(std::string objectName);
 
-    void Attach(std::unique_ptr<Component> component);
+    void Attach(std::unique_ptr<Component> component, const void* classKey);
+    static const void* ClassKeyOf(const Component* c);
     static bool isComponentDestroyed(const Component* c);
     void RefreshActiveInHierarchy();
 

@@ -6,7 +6,7 @@ namespace qv {
 
 Light* Light::main() {
     for (Component* c : Engine::current().components()) {
-        auto* light = dynamic_cast<Light*>(c);
+        Light* light = GameObject::As<Light>(c);
         if (light && !light->isDestroying() && light->isActiveAndEnabled()) return light;
     }
     return nullptr;

@@ -8,7 +8,7 @@
 
 namespace qv {
 
-class Light : public Component {
+class Light final : public Component {
 public:
     glm::vec4 color{1.0f, 0.96f, 0.88f, 1.0f};
     float intensity = 1.0f;

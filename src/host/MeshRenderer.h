@@ -55,7 +55,7 @@ struct Codec<MeshPart> {
     static Value encode(const MeshPart& part);
 };
 
-class MeshRenderer : public Component {
+class MeshRenderer final : public Component {
 public:
     std::vector<MeshPart> parts;
     glm::vec4 tint{1.0f};      // multiplies every part's colour (a flash, a greyed-out preview)

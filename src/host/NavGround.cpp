@@ -35,8 +35,8 @@ NavBoxes CollectActiveBoxes() {
     NavBoxes boxes;
     for (Component* c : Engine::current().components()) {
         if (!c || c->isDestroying() || !c->isActiveAndEnabled()) continue;
-        if (auto* g = dynamic_cast<NavGround*>(c)) boxes.ground.push_back(g->WorldCorners());
-        else if (auto* o = dynamic_cast<NavObstacle*>(c)) boxes.obstacles.push_back(o->WorldCorners());
+        if (auto* g = GameObject::As<NavGround>(c)) boxes.ground.push_back(g->WorldCorners());
+        else if (auto* o = GameObject::As<NavObstacle>(c)) boxes.obstacles.push_back(o->WorldCorners());
     }
     return boxes;
 }

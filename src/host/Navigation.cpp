@@ -72,7 +72,7 @@ NavigationWorld::NavigationWorld() {
     Engine::current().AddSystem(this);
     // Agents already enabled before the world came.
     for (Component* c : Engine::current().components())
-        if (auto* agent = dynamic_cast<NavAgent*>(c); agent && agent->isActiveAndEnabled() && !agent->isDestroying())
+        if (NavAgent* agent = GameObject::As<NavAgent>(c); agent && agent->isActiveAndEnabled() && !agent->isDestroying())
             agents_.push_back(agent);
 }
 

@@ -7,7 +7,7 @@
 
 namespace qv {
 
-class VirtualJoystick : public Component {
+class VirtualJoystick final : public Component {
 public:
     static constexpr float kFullDeflection = 5.0f;
 

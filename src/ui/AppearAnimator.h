@@ -6,7 +6,7 @@
 
 namespace qv {
 
-class AppearAnimator : public Component {
+class AppearAnimator final : public Component {
 public:
     static constexpr int kSinkSteps = 11;
     static constexpr float kSinkStep = 0.0005f;      // units lowered per step

@@ -10,7 +10,7 @@
 
 namespace qv {
 
-class EmphasizeAnimator : public Component {
+class EmphasizeAnimator final : public Component {
 public:
     static constexpr float kDefaultDuration = 0.25f;
     static constexpr std::size_t kMaxQueued = 4;

@@ -7,7 +7,7 @@
 
 namespace qv {
 
-class ExtendCanvasController : public Component {
+class ExtendCanvasController final : public Component {
 public:
     Ref<GameObject> textGo;
     Ref<GameObject> chunkGo;

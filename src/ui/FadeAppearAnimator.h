@@ -10,7 +10,7 @@ namespace qv {
 
 class ChunkController;
 
-class FadeAppearAnimator : public Component {
+class FadeAppearAnimator final : public Component {
 public:
     static constexpr float kRiseSpeed = 5.0f;
     static constexpr float kSinkSpeed = 7.0f;

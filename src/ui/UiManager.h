@@ -9,7 +9,7 @@ namespace qv {
 
 class ChunkController;
 
-class UiManager : public Component {
+class UiManager final : public Component {
 public:
     Ref<GameObject> BuyChunkButton;
     Ref<GameObject> exploreMenuGo;

@@ -7,7 +7,7 @@
 
 namespace qv {
 
-class CameraFollow : public Component {
+class CameraFollow final : public Component {
 public:
     Ref<GameObject> target;
     Vec3 offset{0.0f};  // taken on the first frame

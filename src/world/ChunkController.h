@@ -14,7 +14,7 @@ class ResourceManager;
 
 enum class ChunkState { Sleep = 0, Preview = 1, Active = 2 };
 
-class ChunkController : public Component {
+class ChunkController final : public Component {
 public:
     bool isReadyBuy = false;
     int coX = 0;
@@ -56,7 +56,7 @@ private:
 };
 
 // One side's trigger volume of a closed chunk: the hero entering it raises the preview.
-class DetectorController : public Component {
+class DetectorController final : public Component {
 public:
     int detectorID = 0;
     Ref<GameObject> chunk;

@@ -8,7 +8,7 @@
 
 namespace qv {
 
-class InputManager : public Component {
+class InputManager final : public Component {
 public:
     Ref<GameObject> testText;
     int isforward = 1;

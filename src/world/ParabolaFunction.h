@@ -7,7 +7,7 @@
 
 namespace qv {
 
-class ParabolaFunction : public Component {
+class ParabolaFunction final : public Component {
 public:
     Ref<GameObject> target_trans;
     float speed = 10.0f;

@@ -16,7 +16,7 @@ class VirtualJoystick;
 
 enum class PlayerState { Idle = 0, Cutting = 1 };
 
-class PlayerController : public Component {
+class PlayerController final : public Component {
 public:
     float moveSpeed = 5.0f;
     Vec3 cameraFoward{0.5f, 0.0f, -0.5f};
@@ -57,7 +57,7 @@ private:
 };
 
 // The hero's trigger volume that notices resource points coming into reach.
-class ResPointDetector : public Component {
+class ResPointDetector final : public Component {
 public:
     Ref<GameObject> mainPlayer;
 

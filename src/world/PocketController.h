@@ -11,7 +11,7 @@ namespace qv {
 
 enum class PocketState { Empty = 0, Wood = 1, Stone = 2, Crystal = 3 };
 
-class PocketController : public Component {
+class PocketController final : public Component {
 public:
     Ref<GameObject> followTarget;
     Ref<GameObject> textGo;

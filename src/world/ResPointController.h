@@ -12,7 +12,7 @@ namespace qv {
 
 enum class ResPointState { Idle = 0, Reserved = 1, Cutting = 2, Growing = 3 };
 
-class ResPointController : public Component {
+class ResPointController final : public Component {
 public:
     ResType thisType = ResType::Wood;
     ResPointState state = ResPointState::Idle;

@@ -13,7 +13,7 @@ enum class RobotState {
     PreStationed = 6, Stationed = 7
 };
 
-class RobotController : public Component {
+class RobotController final : public Component {
 public:
     RobotState state = RobotState::Idle;
     bool isNeedStation = false;

@@ -9,7 +9,7 @@ namespace qv {
 
 enum class CamViewMode { FREE = 0, TOP = 1, LIMIT = 2 };
 
-class TopDownCamera : public Component {
+class TopDownCamera final : public Component {
 public:
     Ref<GameObject> camTrans;
     CamViewMode viewMode = CamViewMode::FREE;

@@ -13,7 +13,7 @@ namespace qv {
 
 class PocketController;
 
-class WarehouseController : public Component {
+class WarehouseController final : public Component {
 public:
     Ref<GameObject> nameGo;
     Ref<GameObject> entryGo;
@@ -28,7 +28,7 @@ public:
     static void Describe(ClassInfo<WarehouseController>& c);
 };
 
-class StockDetector : public Component {
+class StockDetector final : public Component {
 public:
     Ref<GameObject> warehouseGo;
     std::vector<Ref<GameObject>> hidedRobot;
@@ -49,7 +49,7 @@ private:
     void Unshelter(const Ref<GameObject>& robot);
 };
 
-class OwnerlessItemController : public Component {
+class OwnerlessItemController final : public Component {
 public:
     int resID = 2;
     bool isReserved = false;
@@ -64,7 +64,7 @@ public:
     static void Describe(ClassInfo<OwnerlessItemController>& c);
 };
 
-class OwnerlessItemDetector : public Component {
+class OwnerlessItemDetector final : public Component {
 public:
     Ref<GameObject> mainPlayer;
     Ref<GameObject> robot;

@@ -25,6 +25,12 @@ LOOK_RADIUS = {"TreePoint": 0.65, "RockPoint": 0.6, "CrystalPoint": 0.55}
 
 
 def point_template(name, kind, piece, real, dead, drop):
+    # Its footprint in the walkable mesh stays while it regrows, so spending a point does not
+    # rebuild the mesh.
+    real = dict(real)
+    obstacle = [c for c in real["components"] if c["class"] == "NavObstacle"]
+    real["components"] = [c for c in real["components"] if c["class"] != "NavObstacle"]
+    footprint = {"name": "Footprint", "components": obstacle}
     return {
         "name": name,
         "components": [
@@ -32,7 +38,7 @@ def point_template(name, kind, piece, real, dead, drop):
              "GeneratePoint": "./Drop", "resPieceTemplate": piece},
             {"class": "EmphasizeAnimator"},
             {"class": "SphereCollider", "isTrigger": True, "center": [0, 0, 0], "radius": REACH}],
-        "children": [real, dict(dead, active=False), {"name": "Drop", "position": drop}]}
+        "children": [real, dict(dead, active=False), {"name": "Drop", "position": drop}, footprint]}
 
 
 # ---- Trees -------------------------------------------------------------------------------------

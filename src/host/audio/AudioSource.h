@@ -18,7 +18,7 @@ namespace qv {
 
 class AudioSystem;
 
-class AudioSource : public Component {
+class AudioSource final : public Component {
 public:
     AudioClipRef clip;
     float volume = 1.0f;

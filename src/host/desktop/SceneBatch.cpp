@@ -36,7 +36,7 @@ void SceneBatch::Clear() {
 void SceneBatch::Collect(const Engine& engine, const Vec3& eye) {
     Clear();
     for (const Component* c : engine.components()) {
-        const auto* r = dynamic_cast<const MeshRenderer*>(c);
+        const MeshRenderer* r = GameObject::As<MeshRenderer>(c);
         if (r && !r->isDestroying() && r->isActiveAndEnabled()) Add(*r, eye);
     }
     Finish();

@@ -15,7 +15,7 @@ namespace qv {
 
 enum class CanvasRenderMode { ScreenSpace, WorldSpace };
 
-class Canvas : public Component {
+class Canvas final : public Component {
 public:
     static constexpr float kReferenceWidth = 1280.0f;
     static constexpr float kReferenceHeight = 720.0f;

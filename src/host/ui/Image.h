@@ -15,7 +15,7 @@ namespace qv {
 
 enum class FillMethod { Horizontal, Vertical };
 
-class Image : public Component {
+class Image final : public Component {
 public:
     glm::vec4 color{1.0f};
     std::string sprite;

@@ -12,7 +12,7 @@
 
 namespace qv {
 
-class RectTransform : public Component {
+class RectTransform final : public Component {
 public:
     Vec2 anchorMin{0.5f};
     Vec2 anchorMax{0.5f};

@@ -11,7 +11,7 @@ namespace qv {
 
 enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
 
-class Text : public Component {
+class Text final : public Component {
 public:
     std::string text;
     int fontSize = 24;  // canvas pixels

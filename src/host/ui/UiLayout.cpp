@@ -17,7 +17,7 @@ bool HasOwnCanvas(const GameObject& object) {
 std::vector<Canvas*> ShownCanvases() {
     std::vector<Canvas*> canvases;
     for (Component* c : Engine::current().components()) {
-        auto* canvas = dynamic_cast<Canvas*>(c);
+        Canvas* canvas = GameObject::As<Canvas>(c);
         if (canvas && !canvas->isDestroying() && canvas->isActiveAndEnabled() && !canvas->gameObject().isDestroying())
             canvases.push_back(canvas);
     }
