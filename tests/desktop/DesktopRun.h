@@ -43,11 +43,11 @@ inline std::vector<std::string> Lines(const std::string& text) {
 
 // The binary on `scene` with the test's script, in a fresh work folder holding its answers,
 // its errors and its screenshots.
-inline GameRun RunGame(const std::string& scene) {
+inline GameRun RunGame(const std::string& scene, const fs::path& content = kContent) {
     fs::remove_all(kWork);
     fs::create_directories(kWork);
     const std::string command = "cd '" + kWork.string() + "' && xvfb-run -a -s '-screen 0 1280x720x24' '" +
-                                QUORVALE_BINARY + "' --content '" + kContent.string() + "' --scene " + scene +
+                                QUORVALE_BINARY + "' --content '" + content.string() + "' --scene " + scene +
                                 " --seed 1 --script '" + QUORVALE_DESKTOP_SCRIPT +
                                 "' --data-dir data > answers.txt 2> errors.txt";
     GameRun run;
