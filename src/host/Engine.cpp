@@ -80,6 +80,10 @@ void Engine::RunFrame(double frameTime) {
 }
 
 void Engine::RunStarts() {
+    // Only an attach, a wake, an activation, an enable or a move in the hierarchy can make a
+    // waiting component ready; without one there is nothing to look at.
+    if (!startsMayBeDue_) return;
+    startsMayBeDue_ = false;
     // Components made by a Start get theirs in the same pass.
     std::vector<Ref<Component>> waiting;
     for (std::size_t i = 0; i < pendingStarts_.size(); ++i) {
@@ -305,6 +309,7 @@ void Engine::EndLoad(GameObject* builtRoot) {
 // ---- Activity.
 
 void Engine::OnAttached(Component* component) {
+    startsMayBeDue_ = true;
     component->listIndex_ = components_.size();
     components_.push_back(component);
     pendingStarts_.push_back(component);
@@ -319,6 +324,7 @@ void Engine::OnAttached(Component* component) {
 }
 
 void Engine::Wake(GameObject* object) {
+    startsMayBeDue_ = true;
     std::vector<Ref<Component>> comps;
     for (GameObject* o : Subtree(object))
         if (o->activeInHierarchy_ && !o->destroying_)
@@ -354,6 +360,7 @@ void Engine::Deactivate(GameObject* object) {
 }
 
 void Engine::OnActiveChanged(GameObject* object) {
+    startsMayBeDue_ = true;
     const bool was = object->activeInHierarchy_;
     object->RefreshActiveInHierarchy();
     if (was == object->activeInHierarchy_ || loadDepth_ > 0) return;
@@ -364,12 +371,14 @@ void Engine::OnActiveChanged(GameObject* object) {
 }
 
 void Engine::OnReparented(GameObject* object, GameObject* oldParent) {
+    startsMayBeDue_ = true;
     if (oldParent == nullptr) std::erase(roots_, object);
     if (object->parent_ == nullptr) roots_.push_back(object);
     OnActiveChanged(object);
 }
 
 void Engine::OnEnabledChanged(Component* c) {
+    startsMayBeDue_ = true;
     if (!c->awoken_ || c->destroying_ || loadDepth_ > 0) return;
     if (c->isActiveAndEnabled() && !c->enabledCalled_) {
         c->enabledCalled_ = true;

@@ -106,6 +106,7 @@ private:
     std::vector<GameObject*> roots_;
     std::vector<Component*> components_;
     std::vector<Ref<Component>> pendingStarts_;
+    bool startsMayBeDue_ = false;
     std::vector<Ref<GameObject>> destroyQueue_;
     std::vector<Ref<Component>> componentDestroyQueue_;
     struct DelayedDestroy {
