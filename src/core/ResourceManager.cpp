@@ -59,7 +59,7 @@ void ResourceManager::SetDefaultRes() {
     GameManager* gm = GameManager::Instance();
     SaveManager* save = gm ? gm->saveManager() : nullptr;
     const bool endless = gm && gm->isInEndless;
-    if (endless || (save && save->GetGlobalUpgrade(3))) SetResource(1, 1000);
+    if (SaveManager::Owned(3)) SetResource(1, 1000);  // owned in the endless mode too
     if (endless && save && save->globalUpgradeENDLESS[2] != 0)
         for (int kind = 2; kind <= 4; ++kind) SetResource(kind, 1000);
 }
