@@ -7,9 +7,9 @@
 
 #include "core/GameClasses.h"
 #include "core/GameManager.h"
-#include "host/Engine.h"
-#include "host/Platform.h"
 #include "host/audio/NullAudio.h"
+#include "host/core/Engine.h"
+#include "host/platform/Platform.h"
 #include "world/ChunkController.h"
 
 namespace qv {

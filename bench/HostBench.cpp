@@ -3,14 +3,14 @@
 // dispatch (+ the agents' own small per-frame step).
 #include <benchmark/benchmark.h>
 
-#include "host/Collider.h"
-#include "host/Engine.h"
-#include "host/NavAgent.h"
-#include "host/NavGround.h"
-#include "host/Navigation.h"
-#include "host/Physics.h"
-#include "host/Random.h"
-#include "host/Rigidbody.h"
+#include "host/core/Engine.h"
+#include "host/core/Random.h"
+#include "host/navigation/NavAgent.h"
+#include "host/navigation/NavGround.h"
+#include "host/navigation/Navigation.h"
+#include "host/physics/Collider.h"
+#include "host/physics/Physics.h"
+#include "host/physics/Rigidbody.h"
 
 namespace qv {
 namespace {

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "host/Engine.h"
-#include "host/Log.h"
-#include "host/NavAgent.h"
-#include "host/NavGround.h"
-#include "host/Navigation.h"
+#include "host/core/Engine.h"
+#include "host/core/Log.h"
+#include "host/navigation/NavAgent.h"
+#include "host/navigation/NavGround.h"
+#include "host/navigation/Navigation.h"
 
 namespace {
 using namespace qv;

@@ -13,15 +13,15 @@
 
 #include <epoxy/gl.h>
 
-#include "host/Camera.h"
-#include "host/Engine.h"
-#include "host/Light.h"
-#include "host/Log.h"
-#include "host/MeshRenderer.h"
+#include "host/core/Engine.h"
+#include "host/core/Log.h"
 #include "host/desktop/DesktopWindow.h"
 #include "host/desktop/Renderer.h"
 #include "host/desktop/SceneBatch.h"
 #include "host/desktop/Screen.h"
+#include "host/render/Camera.h"
+#include "host/render/Light.h"
+#include "host/render/MeshRenderer.h"
 #include "host/ui/Canvas.h"
 #include "host/ui/Image.h"
 #include "host/ui/RectTransform.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "host/KeyValueStore.h"
+#include "host/storage/KeyValueStore.h"
 
 namespace {
 namespace fs = std::filesystem;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "host/Log.h"
+#include "host/core/Log.h"
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);

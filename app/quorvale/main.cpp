@@ -6,10 +6,10 @@
 #include <string>
 
 #include "core/GameClasses.h"
-#include "host/Application.h"
-#include "host/HeadlessFace.h"
+#include "host/core/Application.h"
 #include "host/desktop/DesktopFace.h"
 #include "host/desktop/DesktopWindow.h"
+#include "host/headless/HeadlessFace.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "host/Component.h"
-#include "host/Registry.h"
+#include "host/core/Component.h"
+#include "host/core/Registry.h"
 
 namespace qv {
 

@@ -3,8 +3,8 @@
 // bar, and the money one unit of each gatherable kind fetches at a selling post.
 #include <array>
 
-#include "host/Component.h"
-#include "host/Registry.h"
+#include "host/core/Component.h"
+#include "host/core/Registry.h"
 
 namespace qv {
 

@@ -3,8 +3,8 @@
 // endless upgrades' levels and prices. Everything that an upgrade affects asks here.
 #include <array>
 
-#include "host/Component.h"
-#include "host/Registry.h"
+#include "host/core/Component.h"
+#include "host/core/Registry.h"
 
 namespace qv {
 

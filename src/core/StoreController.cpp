@@ -1,8 +1,8 @@
 #include "core/StoreController.h"
 
 #include "core/ResourceManager.h"
-#include "host/Collider.h"
-#include "host/SceneLoader.h"
+#include "host/physics/Collider.h"
+#include "host/scene/SceneLoader.h"
 #include "ui/EmphasizeAnimator.h"
 #include "world/PlayerController.h"
 #include "world/PocketController.h"

@@ -1,10 +1,10 @@
 #pragma once
 // A selling post: the hero stepping on it sells the stored counter of the post's kind and the
 // matching pieces in the pocket for money. A second wood post in a level turns into a tree.
-#include "host/Codec.h"
-#include "host/Component.h"
-#include "host/Registry.h"
 #include "core/GameManager.h"
+#include "host/core/Codec.h"
+#include "host/core/Component.h"
+#include "host/core/Registry.h"
 
 namespace qv {
 

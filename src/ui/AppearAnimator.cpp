@@ -1,8 +1,8 @@
 #include "ui/AppearAnimator.h"
 
-#include "host/Engine.h"
-#include "host/NavAgent.h"
-#include "host/Rigidbody.h"
+#include "host/core/Engine.h"
+#include "host/navigation/NavAgent.h"
+#include "host/physics/Rigidbody.h"
 
 namespace qv {
 

@@ -1,8 +1,8 @@
 #pragma once
 // Sinks a dead enemy a little into the ground, then removes it.
-#include "host/Component.h"
-#include "host/Registry.h"
-#include "host/Routine.h"
+#include "host/core/Component.h"
+#include "host/core/Registry.h"
+#include "host/core/Routine.h"
 
 namespace qv {
 

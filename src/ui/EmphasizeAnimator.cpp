@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "host/Time.h"
+#include "host/core/Time.h"
 
 namespace qv {
 

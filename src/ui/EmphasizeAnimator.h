@@ -3,10 +3,10 @@
 // queue up (at most four waiting) and play one after another.
 #include <vector>
 
-#include "host/Component.h"
-#include "host/Math.h"
-#include "host/Registry.h"
-#include "host/Routine.h"
+#include "host/core/Component.h"
+#include "host/core/Math.h"
+#include "host/core/Registry.h"
+#include "host/core/Routine.h"
 
 namespace qv {
 

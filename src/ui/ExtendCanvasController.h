@@ -2,8 +2,8 @@
 // The price label on one side of a closed land chunk.
 #include <string>
 
-#include "host/Component.h"
-#include "host/Registry.h"
+#include "host/core/Component.h"
+#include "host/core/Registry.h"
 
 namespace qv {
 

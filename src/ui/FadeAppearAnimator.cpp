@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "host/Time.h"
+#include "host/core/Time.h"
 #include "world/ChunkController.h"
 
 namespace qv {

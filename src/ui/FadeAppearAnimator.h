@@ -1,10 +1,10 @@
 #pragma once
 // Raises a body out of the ground and sinks it again on request. A land chunk uses it for its
 // preview body: the chunk can be bought once the preview has fully risen.
-#include "host/Component.h"
-#include "host/Math.h"
-#include "host/Registry.h"
-#include "host/Routine.h"
+#include "host/core/Component.h"
+#include "host/core/Math.h"
+#include "host/core/Registry.h"
+#include "host/core/Routine.h"
 
 namespace qv {
 

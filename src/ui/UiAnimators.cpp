@@ -1,6 +1,6 @@
 #include "ui/UiAnimators.h"
 
-#include "host/Registry.h"
+#include "host/core/Registry.h"
 #include "ui/AppearAnimator.h"
 #include "ui/EmphasizeAnimator.h"
 #include "ui/FadeAppearAnimator.h"

@@ -1,9 +1,9 @@
 #pragma once
 // The UI shell of a scene, on the scene's "GameManager" object. So far: the level's shared
 // chunk buy button and the explore panel.
-#include "host/Component.h"
-#include "host/Math.h"
-#include "host/Registry.h"
+#include "host/core/Component.h"
+#include "host/core/Math.h"
+#include "host/core/Registry.h"
 
 namespace qv {
 

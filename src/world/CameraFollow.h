@@ -1,9 +1,9 @@
 #pragma once
 // Keeps its object (the camera's rig) at a fixed offset from a target (the hero), following its
 // position but not its turning, so the view's direction never changes.
-#include "host/Component.h"
-#include "host/Math.h"
-#include "host/Registry.h"
+#include "host/core/Component.h"
+#include "host/core/Math.h"
+#include "host/core/Registry.h"
 
 namespace qv {
 

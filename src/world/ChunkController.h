@@ -4,9 +4,9 @@
 // walls that face other open land.
 #include <array>
 
-#include "host/Component.h"
-#include "host/Registry.h"
-#include "host/Routine.h"
+#include "host/core/Component.h"
+#include "host/core/Registry.h"
+#include "host/core/Routine.h"
 
 namespace qv {
 

@@ -1,6 +1,6 @@
 #include "world/GatherClasses.h"
 
-#include "host/Registry.h"
+#include "host/core/Registry.h"
 #include "world/ParabolaFunction.h"
 #include "world/PocketController.h"
 #include "world/RobotController.h"

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <cstdio>
 
-#include "host/Camera.h"
-#include "host/Input.h"
-#include "host/Log.h"
-#include "host/Time.h"
+#include "host/core/Log.h"
+#include "host/core/Time.h"
+#include "host/input/Input.h"
+#include "host/render/Camera.h"
 #include "host/ui/Text.h"
 
 namespace qv {

@@ -2,9 +2,9 @@
 // Touch diagnostics and a two-finger camera move: it writes the touch count (and a single
 // touch's position) into a debug text, moves its own object with one finger and the main camera
 // along its view with a pinch.
-#include "host/Component.h"
-#include "host/Math.h"
-#include "host/Registry.h"
+#include "host/core/Component.h"
+#include "host/core/Math.h"
+#include "host/core/Registry.h"
 
 namespace qv {
 

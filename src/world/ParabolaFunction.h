@@ -1,9 +1,9 @@
 #pragma once
 // The flight of a projectile on a homing arc: it leaves climbing, the climb flattening as the
 // target comes nearer, and calls the projectile's hit handler on arrival.
-#include "host/Component.h"
-#include "host/Registry.h"
-#include "host/Routine.h"
+#include "host/core/Component.h"
+#include "host/core/Registry.h"
+#include "host/core/Routine.h"
 
 namespace qv {
 

@@ -3,14 +3,14 @@
 #include <cmath>
 
 #include "core/GameManager.h"
-#include "host/Animator.h"
-#include "host/CharacterMover.h"
-#include "host/Collider.h"
-#include "host/Engine.h"
-#include "host/Input.h"
-#include "host/Rigidbody.h"
-#include "host/Time.h"
-#include "host/VirtualJoystick.h"
+#include "host/animation/Animator.h"
+#include "host/core/Engine.h"
+#include "host/core/Time.h"
+#include "host/input/Input.h"
+#include "host/input/VirtualJoystick.h"
+#include "host/physics/CharacterMover.h"
+#include "host/physics/Collider.h"
+#include "host/physics/Rigidbody.h"
 #include "world/PocketController.h"
 #include "world/ResPointController.h"
 

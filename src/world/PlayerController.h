@@ -2,10 +2,10 @@
 // The hero: walks relative to the camera's fixed view by keys or the on-screen joystick, cuts the
 // free resource point it stands at (its cutting animation delivers the blows), and pulls loose
 // pieces into its pocket.
-#include "host/Component.h"
-#include "host/Math.h"
-#include "host/Registry.h"
-#include "host/Routine.h"
+#include "host/core/Component.h"
+#include "host/core/Math.h"
+#include "host/core/Registry.h"
+#include "host/core/Routine.h"
 
 namespace qv {
 

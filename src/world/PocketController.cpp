@@ -7,8 +7,8 @@
 
 #include "core/GameManager.h"
 #include "core/SaveManager.h"
-#include "host/Collider.h"
-#include "host/Time.h"
+#include "host/core/Time.h"
+#include "host/physics/Collider.h"
 #include "host/ui/Text.h"
 #include "world/Warehouse.h"
 

@@ -2,10 +2,10 @@
 // What the hero or a robot carries: a stack of one resource kind up to a capacity, shown above
 // the carrier as an icon and a count/capacity text that springs open with the first piece and
 // folds away when emptied.
-#include "host/Component.h"
-#include "host/Math.h"
-#include "host/Registry.h"
-#include "host/Routine.h"
+#include "host/core/Component.h"
+#include "host/core/Math.h"
+#include "host/core/Registry.h"
+#include "host/core/Routine.h"
 
 namespace qv {
 

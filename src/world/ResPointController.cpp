@@ -3,10 +3,10 @@
 #include <functional>
 #include <string>
 
-#include "host/Log.h"
-#include "host/Random.h"
-#include "host/SceneLoader.h"
-#include "host/Time.h"
+#include "host/core/Log.h"
+#include "host/core/Random.h"
+#include "host/core/Time.h"
+#include "host/scene/SceneLoader.h"
 #include "ui/EmphasizeAnimator.h"
 #include "world/PlayerController.h"
 

@@ -3,10 +3,10 @@
 // shows its depleted form when its blows are used up and regrows after a while. A cutter claims
 // it while it works; the claim lapses by itself.
 #include "core/GameManager.h"
-#include "host/Codec.h"
-#include "host/Component.h"
-#include "host/Registry.h"
-#include "host/Routine.h"
+#include "host/core/Codec.h"
+#include "host/core/Component.h"
+#include "host/core/Registry.h"
+#include "host/core/Routine.h"
 
 namespace qv {
 

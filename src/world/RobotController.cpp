@@ -1,6 +1,6 @@
 #include "world/RobotController.h"
 
-#include "host/NavAgent.h"
+#include "host/navigation/NavAgent.h"
 #include "world/PocketController.h"
 
 namespace qv {

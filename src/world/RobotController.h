@@ -1,8 +1,8 @@
 #pragma once
 // A worker robot. So far what the warehouse needs of one: its state, the shelter request, and
 // switching its navigation agent with the state.
-#include "host/Component.h"
-#include "host/Registry.h"
+#include "host/core/Component.h"
+#include "host/core/Registry.h"
 
 namespace qv {
 

@@ -1,7 +1,7 @@
 #include "world/TopDownCamera.h"
 
-#include "host/Input.h"
-#include "host/Time.h"
+#include "host/core/Time.h"
+#include "host/input/Input.h"
 
 namespace qv {
 

@@ -1,9 +1,9 @@
 #pragma once
 // Keyboard control of the viewing camera on desktop builds: the arrows or WASD move it in its
 // own space, releasing the space bar puts it back to its preset pose.
-#include "host/Component.h"
-#include "host/Math.h"
-#include "host/Registry.h"
+#include "host/core/Component.h"
+#include "host/core/Math.h"
+#include "host/core/Registry.h"
 
 namespace qv {
 

@@ -4,10 +4,10 @@
 // listed by resource, reserved by robots and picked up by whoever touches them.
 #include <vector>
 
-#include "host/Component.h"
-#include "host/Math.h"
-#include "host/Registry.h"
-#include "host/Routine.h"
+#include "host/core/Component.h"
+#include "host/core/Math.h"
+#include "host/core/Registry.h"
+#include "host/core/Routine.h"
 
 namespace qv {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "DesktopRun.h"
-#include "host/BuildInfo.h"
+#include "host/core/BuildInfo.h"
 
 namespace qv::test {
 namespace {

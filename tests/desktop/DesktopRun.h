@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "host/Log.h"
-#include "host/Math.h"
+#include "host/core/Log.h"
+#include "host/core/Math.h"
 #include "host/desktop/Png.h"
 
 namespace qv::test {

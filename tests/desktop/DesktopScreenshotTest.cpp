@@ -7,9 +7,9 @@
 #include <set>
 
 #include "DesktopRun.h"
-#include "host/Application.h"
-#include "host/Camera.h"
-#include "host/Engine.h"
+#include "host/core/Application.h"
+#include "host/core/Engine.h"
+#include "host/render/Camera.h"
 
 namespace qv::test {
 namespace {

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "DesktopRun.h"
-#include "host/Application.h"
-#include "host/Engine.h"
-#include "host/GameObject.h"
-#include "host/Value.h"
+#include "host/core/Application.h"
+#include "host/core/Engine.h"
+#include "host/core/GameObject.h"
+#include "host/core/Value.h"
 #include "host/ui/Text.h"
 #include "host/ui/TextRasteriser.h"
 #include "host/ui/UiSystem.h"

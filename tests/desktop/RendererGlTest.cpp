@@ -8,15 +8,15 @@
 #include <filesystem>
 #include <memory>
 
-#include "host/Camera.h"
-#include "host/Engine.h"
-#include "host/Light.h"
-#include "host/Log.h"
-#include "host/MeshRenderer.h"
+#include "host/core/Engine.h"
+#include "host/core/Log.h"
 #include "host/desktop/DesktopWindow.h"
 #include "host/desktop/Png.h"
 #include "host/desktop/Renderer.h"
 #include "host/desktop/Screen.h"
+#include "host/render/Camera.h"
+#include "host/render/Light.h"
+#include "host/render/MeshRenderer.h"
 
 namespace qv::test {
 namespace {

@@ -6,8 +6,8 @@
 
 #include "core/SaveManager.h"
 #include "game/GameFixture.h"
-#include "host/CharacterMover.h"
-#include "host/Collider.h"
+#include "host/physics/CharacterMover.h"
+#include "host/physics/Collider.h"
 #include "ui/EmphasizeAnimator.h"
 #include "ui/FadeAppearAnimator.h"
 #include "ui/UiManager.h"

@@ -9,10 +9,10 @@
 #include "core/GameClasses.h"
 #include "core/GameManager.h"
 #include "core/ResourceManager.h"
-#include "host/Console.h"
-#include "host/Platform.h"
 #include "host/audio/NullAudio.h"
+#include "host/console/Console.h"
 #include "host/EngineFixture.h"
+#include "host/platform/Platform.h"
 
 namespace qv::test {
 

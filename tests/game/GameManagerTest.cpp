@@ -4,8 +4,8 @@
 
 #include "core/SaveManager.h"
 #include "game/GameFixture.h"
-#include "host/Application.h"
-#include "host/Time.h"
+#include "host/core/Application.h"
+#include "host/core/Time.h"
 
 namespace qv::test {
 namespace {

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "game/GameFixture.h"
-#include "host/CharacterMover.h"
-#include "host/Collider.h"
-#include "host/NavAgent.h"
+#include "host/navigation/NavAgent.h"
+#include "host/physics/CharacterMover.h"
+#include "host/physics/Collider.h"
 #include "host/ui/Text.h"
 #include "ui/EmphasizeAnimator.h"
 #include "world/GatherClasses.h"

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "game/GameFixture.h"
-#include "host/Animator.h"
-#include "host/CharacterMover.h"
-#include "host/Collider.h"
-#include "host/Rigidbody.h"
-#include "host/VirtualJoystick.h"
+#include "host/animation/Animator.h"
+#include "host/input/VirtualJoystick.h"
+#include "host/physics/CharacterMover.h"
+#include "host/physics/Collider.h"
+#include "host/physics/Rigidbody.h"
 #include "world/PlayerController.h"
 #include "world/ResPointController.h"
 #include "world/TopDownCamera.h"

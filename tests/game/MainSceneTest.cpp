@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "game/GameFixture.h"
-#include "host/Navigation.h"
+#include "host/navigation/Navigation.h"
 
 namespace qv::test {
 namespace {

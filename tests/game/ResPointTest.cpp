@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/GameFixture.h"
-#include "host/Registry.h"
+#include "host/core/Registry.h"
 #include "ui/EmphasizeAnimator.h"
 #include "world/PlayerController.h"
 #include "world/ResPointController.h"

@@ -4,9 +4,9 @@
 #include "core/SaveManager.h"
 #include "core/StoreController.h"
 #include "game/GameFixture.h"
-#include "host/Collider.h"
-#include "host/CharacterMover.h"
-#include "host/Rigidbody.h"
+#include "host/physics/CharacterMover.h"
+#include "host/physics/Collider.h"
+#include "host/physics/Rigidbody.h"
 #include "host/ui/Text.h"
 #include "ui/EmphasizeAnimator.h"
 

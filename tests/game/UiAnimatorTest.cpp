@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "host/core/Registry.h"
 #include "host/EngineFixture.h"
-#include "host/NavAgent.h"
-#include "host/Registry.h"
-#include "host/Rigidbody.h"
+#include "host/navigation/NavAgent.h"
+#include "host/physics/Rigidbody.h"
 #include "ui/AppearAnimator.h"
 #include "ui/EmphasizeAnimator.h"
 #include "ui/FadeAppearAnimator.h"

@@ -9,8 +9,8 @@
 #include "core/SaveManager.h"
 #include "core/StoreController.h"
 #include "game/GatherFixture.h"
-#include "host/Random.h"
-#include "host/Rigidbody.h"
+#include "host/core/Random.h"
+#include "host/physics/Rigidbody.h"
 
 namespace qv::test {
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "host/Log.h"
-#include "host/Registry.h"
-#include "host/SceneLoader.h"
+#include "host/core/Log.h"
+#include "host/core/Registry.h"
+#include "host/scene/SceneLoader.h"
 
 namespace qv::test {
 

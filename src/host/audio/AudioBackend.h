@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "host/Math.h"
+#include "host/core/Math.h"
 
 namespace qv {
 

@@ -1,7 +1,7 @@
 #include "host/audio/AudioClasses.h"
 
-#include "host/Registry.h"
 #include "host/audio/AudioSource.h"
+#include "host/core/Registry.h"
 
 namespace qv {
 

@@ -6,8 +6,8 @@
 #include <iterator>
 #include <map>
 
-#include "host/Application.h"
-#include "host/Log.h"
+#include "host/core/Application.h"
+#include "host/core/Log.h"
 
 namespace qv {
 namespace {

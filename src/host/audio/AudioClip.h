@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "host/Codec.h"
 #include "host/audio/Wav.h"
+#include "host/core/Codec.h"
 
 namespace qv {
 

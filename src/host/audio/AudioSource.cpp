@@ -1,7 +1,7 @@
 #include "host/audio/AudioSource.h"
 
-#include "host/Log.h"
 #include "host/audio/AudioSystem.h"
+#include "host/core/Log.h"
 
 namespace qv {
 

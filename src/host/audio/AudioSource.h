@@ -9,10 +9,10 @@
 #include <memory>
 #include <string>
 
-#include "host/Component.h"
-#include "host/Registry.h"
 #include "host/audio/AudioBackend.h"
 #include "host/audio/AudioClip.h"
+#include "host/core/Component.h"
+#include "host/core/Registry.h"
 
 namespace qv {
 

@@ -2,11 +2,11 @@
 
 #include <stdexcept>
 
-#include "host/Camera.h"
-#include "host/Log.h"
 #include "host/audio/AudioSource.h"
 #include "host/audio/NullAudio.h"
 #include "host/audio/OpenAlAudio.h"
+#include "host/core/Log.h"
+#include "host/render/Camera.h"
 
 namespace qv {
 namespace {

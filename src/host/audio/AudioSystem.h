@@ -10,8 +10,8 @@
 #include <memory>
 #include <vector>
 
-#include "host/Engine.h"
 #include "host/audio/AudioBackend.h"
+#include "host/core/Engine.h"
 
 namespace qv {
 

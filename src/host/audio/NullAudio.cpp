@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "host/Engine.h"
 #include "host/audio/AudioClip.h"
+#include "host/core/Engine.h"
 
 namespace qv {
 namespace {

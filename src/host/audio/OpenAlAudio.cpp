@@ -3,8 +3,8 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 
-#include "host/Log.h"
 #include "host/audio/AudioClip.h"
+#include "host/core/Log.h"
 
 namespace qv {
 namespace {

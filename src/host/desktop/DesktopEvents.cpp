@@ -1,8 +1,8 @@
 #include "host/desktop/DesktopEvents.h"
 
-#include "host/Application.h"
-#include "host/Input.h"
+#include "host/core/Application.h"
 #include "host/desktop/KeyNames.h"
+#include "host/input/Input.h"
 
 namespace qv {
 

@@ -11,8 +11,8 @@
 
 #include <SDL_events.h>
 
-#include "host/Engine.h"
-#include "host/Math.h"
+#include "host/core/Engine.h"
+#include "host/core/Math.h"
 #include "host/desktop/Screen.h"
 
 namespace qv {

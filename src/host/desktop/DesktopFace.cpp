@@ -12,21 +12,21 @@
 #include <SDL_events.h>
 #include <SDL_timer.h>
 
-#include "host/Application.h"
-#include "host/Console.h"
-#include "host/Engine.h"
-#include "host/Errors.h"
-#include "host/GameObject.h"
-#include "host/Input.h"
-#include "host/Log.h"
-#include "host/Platform.h"
-#include "host/Random.h"
-#include "host/Storage.h"
-#include "host/Value.h"
+#include "host/console/Console.h"
+#include "host/core/Application.h"
+#include "host/core/Engine.h"
+#include "host/core/Errors.h"
+#include "host/core/GameObject.h"
+#include "host/core/Log.h"
+#include "host/core/Random.h"
+#include "host/core/Value.h"
 #include "host/desktop/DesktopEvents.h"
 #include "host/desktop/DesktopWindow.h"
 #include "host/desktop/Renderer.h"
 #include "host/desktop/Screen.h"
+#include "host/input/Input.h"
+#include "host/platform/Platform.h"
+#include "host/storage/Storage.h"
 #include "host/ui/UiSystem.h"
 
 namespace qv {

@@ -7,7 +7,7 @@
 // game goes on until the window closes or the game quits.
 #include <functional>
 
-#include "host/HeadlessFace.h"
+#include "host/headless/HeadlessFace.h"
 
 namespace qv {
 

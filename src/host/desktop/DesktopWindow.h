@@ -6,7 +6,7 @@
 
 #include <SDL_video.h>
 
-#include "host/Math.h"
+#include "host/core/Math.h"
 
 namespace qv {
 

@@ -5,9 +5,9 @@
 #include <cstddef>
 #include <vector>
 
-#include "host/Math.h"
-#include "host/MeshRenderer.h"
+#include "host/core/Math.h"
 #include "host/desktop/SceneBatch.h"
+#include "host/render/MeshRenderer.h"
 
 namespace qv {
 

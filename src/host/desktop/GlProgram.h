@@ -5,7 +5,7 @@
 
 #include <epoxy/gl.h>
 
-#include "host/Math.h"
+#include "host/core/Math.h"
 
 namespace qv {
 

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "host/Math.h"
-#include "host/MeshRenderer.h"
+#include "host/core/Math.h"
+#include "host/render/MeshRenderer.h"
 
 namespace qv {
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/Math.h"
-#include "host/MeshRenderer.h"
+#include "host/core/Math.h"
+#include "host/render/MeshRenderer.h"
 
 namespace qv {
 

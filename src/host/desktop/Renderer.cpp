@@ -4,12 +4,12 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "host/Camera.h"
-#include "host/Light.h"
 #include "host/desktop/Frustum.h"
 #include "host/desktop/Png.h"
 #include "host/desktop/Screen.h"
 #include "host/desktop/Shaders.h"
+#include "host/render/Camera.h"
+#include "host/render/Light.h"
 
 namespace qv {
 namespace {

@@ -10,8 +10,8 @@
 
 #include <epoxy/gl.h>
 
-#include "host/Engine.h"
-#include "host/Math.h"
+#include "host/core/Engine.h"
+#include "host/core/Math.h"
 #include "host/desktop/GlProgram.h"
 #include "host/desktop/GpuShape.h"
 #include "host/desktop/SceneBatch.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "host/Animator.h"
-#include "host/Engine.h"
+#include "host/animation/Animator.h"
+#include "host/core/Engine.h"
 #include "host/desktop/Pose.h"
 
 namespace qv {

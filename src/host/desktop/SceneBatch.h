@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <vector>
 
-#include "host/Math.h"
-#include "host/MeshRenderer.h"
+#include "host/core/Math.h"
+#include "host/render/MeshRenderer.h"
 
 namespace qv {
 

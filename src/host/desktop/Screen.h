@@ -11,9 +11,9 @@
 // Clear a hook (pass {}) before whatever it refers to goes away.
 #include <functional>
 
-#include "host/Input.h"
-#include "host/Math.h"
-#include "host/UiDrawList.h"
+#include "host/core/Math.h"
+#include "host/input/Input.h"
+#include "host/ui/UiDrawList.h"
 
 namespace qv {
 

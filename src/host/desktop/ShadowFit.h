@@ -3,7 +3,7 @@
 // camera sees up to `distance`, reaching back toward the light for casters just out of view.
 // The box keeps its size while the camera only moves and steps by whole shadow-map texels, so
 // shadow edges do not crawl as the camera follows the hero.
-#include "host/Math.h"
+#include "host/core/Math.h"
 
 namespace qv {
 

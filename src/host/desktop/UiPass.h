@@ -13,8 +13,8 @@
 
 #include <epoxy/gl.h>
 
-#include "host/UiDrawList.h"
 #include "host/desktop/GlProgram.h"
+#include "host/ui/UiDrawList.h"
 
 namespace qv {
 

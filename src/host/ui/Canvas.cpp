@@ -1,6 +1,6 @@
 #include "host/ui/Canvas.h"
 
-#include "host/Camera.h"
+#include "host/render/Camera.h"
 #include "host/ui/RectTransform.h"
 
 namespace qv {

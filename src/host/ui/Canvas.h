@@ -6,10 +6,10 @@
 // hidden while that point is behind the camera. Canvases draw in `sortingOrder`, lowest first.
 #include <optional>
 
-#include "host/Component.h"
-#include "host/Math.h"
-#include "host/Registry.h"
-#include "host/UiDrawList.h"
+#include "host/core/Component.h"
+#include "host/core/Math.h"
+#include "host/core/Registry.h"
+#include "host/ui/UiDrawList.h"
 
 namespace qv {
 

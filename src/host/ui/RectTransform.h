@@ -5,10 +5,10 @@
 // the anchors. Distances are canvas pixels (screen pixels at the 720-pixel-high reference).
 // The object's local scale (x, y) stretches the rectangle about its pivot; the object's position
 // plays no part.
-#include "host/Component.h"
-#include "host/Math.h"
-#include "host/Registry.h"
-#include "host/UiDrawList.h"
+#include "host/core/Component.h"
+#include "host/core/Math.h"
+#include "host/core/Registry.h"
+#include "host/ui/UiDrawList.h"
 
 namespace qv {
 

@@ -3,9 +3,9 @@
 // lines. Text larger than the rectangle spills over it rather than being cut.
 #include <string>
 
-#include "host/Component.h"
-#include "host/Math.h"
-#include "host/Registry.h"
+#include "host/core/Component.h"
+#include "host/core/Math.h"
+#include "host/core/Registry.h"
 
 namespace qv {
 

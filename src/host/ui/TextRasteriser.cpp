@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-#include "host/Log.h"
+#include "host/core/Log.h"
 
 namespace qv {
 namespace {

@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "host/UiDrawList.h"
+#include "host/ui/UiDrawList.h"
 
 struct _TTF_Font;
 

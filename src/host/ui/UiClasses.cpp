@@ -1,6 +1,6 @@
 #include "host/ui/UiClasses.h"
 
-#include "host/Registry.h"
+#include "host/core/Registry.h"
 #include "host/ui/Canvas.h"
 #include "host/ui/Image.h"
 #include "host/ui/RectTransform.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "host/Engine.h"
+#include "host/core/Engine.h"
 #include "host/ui/Canvas.h"
 #include "host/ui/RectTransform.h"
 

@@ -6,9 +6,9 @@
 #include <optional>
 #include <vector>
 
-#include "host/GameObject.h"
-#include "host/Math.h"
-#include "host/UiDrawList.h"
+#include "host/core/GameObject.h"
+#include "host/core/Math.h"
+#include "host/ui/UiDrawList.h"
 
 namespace qv {
 

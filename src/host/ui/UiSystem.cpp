@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "host/Engine.h"
+#include "host/core/Engine.h"
 #include "host/ui/Image.h"
 #include "host/ui/Text.h"
 #include "host/ui/UiLayout.h"

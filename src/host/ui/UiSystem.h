@@ -6,12 +6,12 @@
 // takes a press. Screen positions are pixels from the bottom left.
 #include <optional>
 
-#include "host/Button.h"
-#include "host/Math.h"
-#include "host/Object.h"
-#include "host/UiDrawList.h"
-#include "host/VirtualJoystick.h"
+#include "host/core/Math.h"
+#include "host/core/Object.h"
+#include "host/input/VirtualJoystick.h"
+#include "host/ui/Button.h"
 #include "host/ui/TextRasteriser.h"
+#include "host/ui/UiDrawList.h"
 
 namespace qv {
 

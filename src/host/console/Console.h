@@ -1,0 +1,58 @@
+#pragma once
+// The command console that drives the game without a window: scenario tests, automation and
+// the autoplay speak to the real game through it. One command a line; every command answers
+// exactly one line ("ok", "ok VALUE" or "error: MESSAGE"), the log command printing its lines
+// first. Errors in a command never end the run; bad game data does.
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/core/Log.h"
+
+namespace qv {
+
+class Engine;
+class Input;
+
+class Console {
+public:
+    Console(Engine& engine, Input& input, double frameTime);
+
+    // Runs one line and returns what to print: nothing for blank and comment lines.
+    std::vector<std::string> Run(std::string_view line);
+
+    // Set once `quit` was given or the game asked to quit.
+    bool finished() const { return finished_; }
+    int exitStatus() const { return exitStatus_; }
+
+    // Commands a face adds (the desktop face's screenshot): gets the arguments, returns the answer.
+    using Command = std::function<std::string(const std::vector<std::string>& args)>;
+    void AddCommand(std::string name, Command command);
+
+    // Advances the game frame by frame; stops early if the game quits.
+    void AdvanceFrames(long count);
+
+private:
+    std::string Execute(const std::vector<std::string>& args, std::vector<std::string>& out);
+    std::string Seconds(const std::vector<std::string>& args);
+    std::string Key(const std::vector<std::string>& args);
+    std::string Joystick(const std::vector<std::string>& args);
+    std::string TouchCommand(const std::vector<std::string>& args);
+    std::string Click(const std::vector<std::string>& args);
+    std::string Call(const std::vector<std::string>& args);
+    std::string Get(const std::vector<std::string>& args);
+    std::string Set(const std::vector<std::string>& args);
+    std::string CountOrList(const std::vector<std::string>& args, bool list);
+    std::string LogLines(std::vector<std::string>& out);
+
+    Engine& engine_;
+    Input& input_;
+    double frameTime_;
+    LogCapture capture_;
+    bool finished_ = false;
+    int exitStatus_ = 0;
+    std::vector<std::pair<std::string, Command>> extra_;
+};
+
+}  // namespace qv

@@ -1,0 +1,136 @@
+#pragma once
+// The engine: owns the scene objects, runs the frame in its fixed order, switches scenes and
+// keeps the timed routines. One engine exists at a time; the game reaches it through the
+// static helpers (GameObject::Find, Time, ...) which all go through Engine::current().
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/core/Component.h"
+#include "host/core/GameObject.h"
+#include "host/core/RoutineScheduler.h"
+#include "host/core/Time.h"
+
+namespace qv {
+
+class SceneLoader;
+
+// A platform service that takes part in the frame (input, physics, rendering...).
+class EngineSystem {
+public:
+    virtual ~EngineSystem() = default;
+    virtual void PollInput() {}                 // phase 1
+    virtual void FrameStep(float /*dt*/) {}     // phase 3, once a frame before the physics steps (navigation)
+    virtual void FixedStep(float /*dt*/) {}     // phase 3, once per physics step
+    virtual void Render() {}                    // phase 7
+    virtual void OnSceneUnloading() {}          // before the objects of the old scene go
+};
+
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& current();
+    static bool exists();
+
+    // ---- The frame. `frameTime` is the unscaled frame time in seconds.
+    void RunFrame(double frameTime);
+    Clock& clock() { return clock_; }
+    const Clock& clock() const { return clock_; }
+
+    // ---- Objects.
+    GameObject* CreateObject(std::string name, GameObject* parent = nullptr);
+    // Destruction happens at the end of the frame (or `delay` game seconds later). Until then the
+    // object still resolves but takes no further part in the frame.
+    void Destroy(GameObject* object, float delay = 0.0f);
+    void Destroy(Component* component, float delay = 0.0f);
+    void DestroyImmediate(GameObject* object);
+    void DestroyImmediate(Component* component);
+    void KeepAcrossLoads(GameObject* object);
+    const std::vector<GameObject*>& roots() const { return roots_; }
+    // "A/B#1/C": names from a root object, inactive objects included.
+    GameObject* FindByPath(std::string_view path) const;
+    // Every component in creation order; entries of destroyed components are null until the
+    // end of the frame.
+    const std::vector<Component*>& components() const { return components_; }
+
+    // Objects built while a load is open get their Awake/OnEnable only when it closes, after
+    // their fields are set; loads nest.
+    void BeginLoad() { ++loadDepth_; }
+    void EndLoad(GameObject* builtRoot);
+
+    // ---- Scenes.
+    // Asks for `name` to replace the current scene at the end of this frame.
+    void LoadScene(std::string name);
+    // Loads now, before any frame; runs the first-scene hooks after the first one.
+    void LoadFirstScene(const std::string& name);
+    const std::string& activeSceneName() const { return activeScene_; }
+    void AddFirstSceneHook(std::function<void()> hook) { firstSceneHooks_.push_back(std::move(hook)); }
+    SceneLoader& loader() { return *loader_; }
+
+    // ---- Routines and systems.
+    RoutineScheduler& routines() { return routines_; }
+    void AddSystem(EngineSystem* system) { systems_.push_back(system); }
+    void RemoveSystem(EngineSystem* system);
+
+    // Calls OnApplicationQuit everywhere; the caller then ends the loop.
+    void NotifyQuit();
+    // Destroys every object, kept ones too, while the platform systems still exist (their
+    // components' OnDisable and OnDestroy may still need them). The destructor does it too.
+    void Shutdown();
+
+    // Internal, used by GameObject and Component.
+    void OnAttached(Component* component);
+    void OnActiveChanged(GameObject* object);
+    void OnEnabledChanged(Component* component);
+    void OnReparented(GameObject* object, GameObject* oldParent);
+
+private:
+    void RunStarts();
+    void RunFixedSteps();
+    void RunUpdates();
+    void RunDestructions();
+    void SwitchScene();
+    void Wake(GameObject* object);
+    void Deactivate(GameObject* object);
+    void Teardown(GameObject* object);
+    void Delete(GameObject* object);
+    void Unlist(Component* component);
+    void CompactComponents();
+
+    Clock clock_;
+    std::vector<GameObject*> roots_;
+    std::vector<Component*> components_;
+    std::vector<Ref<Component>> pendingStarts_;
+    bool startsMayBeDue_ = false;
+    std::vector<Ref<GameObject>> destroyQueue_;
+    std::vector<Ref<Component>> componentDestroyQueue_;
+    struct DelayedDestroy {
+        Ref<GameObject> object;
+        Ref<Component> component;
+        double due;
+    };
+    std::vector<DelayedDestroy> delayedDestroys_;
+    bool componentsDirty_ = false;
+    int loadDepth_ = 0;
+
+    std::string activeScene_;
+    std::string pendingScene_;
+    bool firstSceneLoaded_ = false;
+    std::vector<std::function<void()>> firstSceneHooks_;
+    std::unique_ptr<SceneLoader> loader_;
+
+    RoutineScheduler routines_;
+    std::vector<EngineSystem*> systems_;
+};
+
+// Short forms the game code uses.
+inline void Destroy(GameObject* object, float delay = 0.0f) { Engine::current().Destroy(object, delay); }
+inline void Destroy(Component* component, float delay = 0.0f) { Engine::current().Destroy(component, delay); }
+inline void KeepAcrossLoads(GameObject* object) { Engine::current().KeepAcrossLoads(object); }
+
+}  // namespace qv

@@ -1,0 +1,115 @@
+#include "host/input/Input.h"
+
+#include <algorithm>
+#include <array>
+#include <stdexcept>
+
+namespace qv {
+namespace {
+Input* currentInput = nullptr;
+constexpr std::array kNamedKeys{"space", "escape", "enter", "up", "down", "left", "right",
+                                "pageup", "pagedown", "home", "end"};
+}  // namespace
+
+Input::Input() {
+    currentInput = this;
+    Engine::current().AddSystem(this);
+}
+
+Input::~Input() {
+    if (Engine::exists()) Engine::current().RemoveSystem(this);
+    if (currentInput == this) currentInput = nullptr;
+}
+
+Input& Input::current() {
+    if (!currentInput) throw std::logic_error("no input system");
+    return *currentInput;
+}
+
+bool Input::IsKeyName(std::string_view key) {
+    if (key.size() == 1) return (key[0] >= 'a' && key[0] <= 'z') || (key[0] >= '0' && key[0] <= '9');
+    for (const char* n : kNamedKeys)
+        if (key == n) return true;
+    return false;
+}
+
+bool Input::GetKey(std::string_view key) { return current().held_.contains(std::string(key)); }
+bool Input::GetKeyDown(std::string_view key) { return current().down_.contains(std::string(key)); }
+bool Input::GetKeyUp(std::string_view key) { return current().up_.contains(std::string(key)); }
+Vec2 Input::joystick() { return current().joystick_; }
+
+float Input::GetAxisRaw(std::string_view axis) {
+    auto held = [](std::string_view a, std::string_view b) { return GetKey(a) || GetKey(b); };
+    float v = 0.0f;
+    if (axis == "Horizontal") v = (held("d", "right") ? 1.0f : 0.0f) - (held("a", "left") ? 1.0f : 0.0f);
+    else if (axis == "Vertical") v = (held("w", "up") ? 1.0f : 0.0f) - (held("s", "down") ? 1.0f : 0.0f);
+    return v;
+}
+
+void Input::QueueKeyDown(std::string_view key) { queue_.push_back({std::string(key), true, false}); }
+void Input::QueueKeyUp(std::string_view key) { queue_.push_back({std::string(key), false, false}); }
+void Input::QueueKeyPress(std::string_view key) {
+    queue_.push_back({std::string(key), true, false});
+    queue_.push_back({std::string(key), false, true});
+}
+
+int Input::touchCount() {
+    const Input& in = current();
+    return in.multiTouch_ ? static_cast<int>(in.touches_.size()) : std::min<int>(1, static_cast<int>(in.touches_.size()));
+}
+
+Touch Input::GetTouch(int index) {
+    if (index < 0 || index >= touchCount()) throw std::out_of_range("touch index " + std::to_string(index));
+    return current().touches_[static_cast<std::size_t>(index)];
+}
+
+bool Input::multiTouchEnabled() { return current().multiTouch_; }
+void Input::SetMultiTouchEnabled(bool enabled) { current().multiTouch_ = enabled; }
+
+void Input::QueueTouch(int fingerId, TouchPhase phase, Vec2 position) { touchQueue_.push_back({fingerId, phase, position}); }
+
+void Input::ApplyTouches() {
+    // Fingers that lifted last frame are gone; the rest stand still unless an event moves them.
+    std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+    for (Touch& t : touches_) {
+        t.phase = TouchPhase::Stationary;
+        t.deltaPosition = Vec2(0.0f);
+    }
+    for (const TouchEvent& e : touchQueue_) {
+        auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == e.fingerId; });
+        if (e.phase == TouchPhase::Began) {
+            if (it == touches_.end()) touches_.push_back({e.fingerId, TouchPhase::Began, e.position, Vec2(0.0f)});
+            continue;
+        }
+        if (it == touches_.end()) continue;  // moving or lifting a finger that is not down
+        it->deltaPosition += e.position - it->position;
+        it->position = e.position;
+        if (e.phase == TouchPhase::Moved) {
+            if (it->phase != TouchPhase::Began) it->phase = TouchPhase::Moved;
+        } else {
+            it->phase = e.phase;
+        }
+    }
+    touchQueue_.clear();
+}
+
+void Input::PollInput() {
+    ApplyTouches();
+    down_.clear();
+    up_.clear();
+    std::vector<Event> later;
+    for (Event& e : queue_) {
+        if (e.deferred) {
+            later.push_back({e.key, e.down, false});
+            continue;
+        }
+        if (e.down) {
+            if (held_.insert(e.key).second) down_.insert(e.key);
+        } else if (held_.erase(e.key)) {
+            up_.insert(e.key);
+        }
+    }
+    queue_.swap(later);
+}
+
+}  // namespace qv

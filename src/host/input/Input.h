@@ -1,0 +1,75 @@
+#pragma once
+// Input as the game reads it: keys pressed, held and released this frame, the raw axes
+// "Horizontal" and "Vertical", and the on-screen joystick's deflection. Devices (or the console
+// script) queue events; the engine applies them in the input phase at the start of a frame.
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "host/core/Engine.h"
+#include "host/core/Math.h"
+
+namespace qv {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+    int fingerId = 0;
+    TouchPhase phase = TouchPhase::Began;
+    Vec2 position{0.0f};       // screen pixels, origin bottom left
+    Vec2 deltaPosition{0.0f};  // movement since the last frame
+};
+
+class Input final : public EngineSystem {
+public:
+    Input();
+    ~Input() override;
+
+    static Input& current();
+
+    // The game's view, valid for the whole frame.
+    static bool GetKey(std::string_view key);
+    static bool GetKeyDown(std::string_view key);
+    static bool GetKeyUp(std::string_view key);
+    static float GetAxisRaw(std::string_view axis);  // -1, 0 or 1
+    static Vec2 joystick();                           // length 5 is full speed
+    static int touchCount();
+    static Touch GetTouch(int index);  // 0 <= index < touchCount()
+    // With multi-touch off only the first finger down is reported.
+    static bool multiTouchEnabled();
+    static void SetMultiTouchEnabled(bool enabled);
+
+    // Sources. Key names: a..z 0..9 space escape enter up down left right pageup pagedown home end.
+    static bool IsKeyName(std::string_view key);
+    void QueueKeyDown(std::string_view key);
+    void QueueKeyUp(std::string_view key);
+    void QueueKeyPress(std::string_view key);  // down next frame, up the frame after
+    void SetJoystick(Vec2 deflection) { joystick_ = deflection; }
+    // A finger going down, moving to a place, or lifting; applied at the next input phase.
+    void QueueTouch(int fingerId, TouchPhase phase, Vec2 position);
+
+    void PollInput() override;
+
+private:
+    struct Event {
+        std::string key;
+        bool down;
+        bool deferred;  // a press's release waits one frame
+    };
+    std::vector<Event> queue_;
+    struct TouchEvent {
+        int fingerId;
+        TouchPhase phase;
+        Vec2 position;
+    };
+    void ApplyTouches();
+
+    std::unordered_set<std::string> held_, down_, up_;
+    Vec2 joystick_{0.0f};
+    std::vector<TouchEvent> touchQueue_;
+    std::vector<Touch> touches_;  // every finger on the screen, in the order they came down
+    bool multiTouch_ = false;
+};
+
+}  // namespace qv

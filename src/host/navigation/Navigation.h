@@ -1,0 +1,84 @@
+#pragma once
+// The walkable mesh of the scene and the crowd that walks it. The mesh is built from the active
+// NavGround boxes less the active NavObstacle boxes; enabled NavAgents join the crowd and are
+// moved once a frame, before the physics steps, by the frame's game time.
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "DetourNavMesh.h"
+#include "host/core/Engine.h"
+#include "host/core/Math.h"
+#include "host/navigation/NavGround.h"
+
+class dtCrowd;
+class dtPathCorridor;
+
+namespace qv {
+
+class NavAgent;
+
+// How hard agents work at steering round each other. None only keeps them apart; each step up
+// samples more candidate velocities, at more cost a frame.
+enum class AvoidanceQuality { None, Low, Medium, Good, High };
+
+class NavigationWorld final : public EngineSystem {
+public:
+    static constexpr int kMaxAgents = 512;
+    // How far ahead, in seconds, agents look for collisions when sampling velocities.
+    static constexpr float kAvoidanceHorizon = 1.5f;
+
+    NavigationWorld();
+    ~NavigationWorld() override;
+    NavigationWorld(const NavigationWorld&) = delete;
+    NavigationWorld& operator=(const NavigationWorld&) = delete;
+
+    static NavigationWorld& current();
+    static NavigationWorld* find();  // null when there is none
+
+    NavMeshSettings settings;  // read by each rebuild
+
+    // Builds the mesh from what is active now; agents stay where they are and keep their paths.
+    void Rebuild();
+    // Rebuilds at the next frame step (or the next agent request, if that comes first).
+    void RequestRebuild() { rebuildPending_ = true; }
+    bool rebuildPending() const { return rebuildPending_; }
+    bool hasMesh() const { return mesh_ != nullptr; }
+    int polygonCount() const;
+
+    AvoidanceQuality avoidanceQuality() const { return avoidance_; }
+    void SetAvoidanceQuality(AvoidanceQuality quality);
+
+    // The nearest point of the mesh no farther than `maxDistance` from `point`.
+    std::optional<Vec3> SamplePosition(const Vec3& point, float maxDistance) const;
+    // The nearest point of the mesh to `point`, however far.
+    std::optional<Vec3> ClosestPoint(const Vec3& point) const;
+
+    void FrameStep(float dt) override;
+
+private:
+    friend class NavAgent;
+    struct Mesh;
+
+    struct MeshPoint {
+        Vec3 position{0.0f};
+        dtPolyRef polygon = 0;
+    };
+    std::optional<MeshPoint> Nearest(const Vec3& point, float reach) const;
+    std::optional<MeshPoint> Closest(const Vec3& point) const;
+    float PathLength(const dtPathCorridor& corridor) const;
+    dtCrowd* crowd() const;
+    void BuildIfPending() {
+        if (rebuildPending_) Rebuild();
+    }
+    void Add(NavAgent& agent);
+    void Remove(NavAgent& agent);
+    void ApplyAvoidance();
+
+    std::unique_ptr<Mesh> mesh_;
+    std::vector<NavAgent*> agents_;
+    bool rebuildPending_ = true;
+    AvoidanceQuality avoidance_ = AvoidanceQuality::Low;
+};
+
+}  // namespace qv

@@ -1,0 +1,27 @@
+#pragma once
+// What both faces set up the same way: where data and saves live, the log file, and the
+// platform systems the game runs on (input, navigation, physics, audio), made after the engine
+// and gone before it.
+#include <memory>
+
+#include "host/audio/AudioSystem.h"
+#include "host/input/Input.h"
+#include "host/navigation/Navigation.h"
+#include "host/physics/Physics.h"
+#include "host/platform/RunOptions.h"
+
+namespace qv {
+
+// Points the application at the run's data and content folders and opens the log file there.
+void PrepareRun(const RunOptions& options);
+
+struct PlatformSystems {
+    Input input;
+    NavigationWorld navigation;
+    PhysicsWorld physics;
+    AudioSystem audio;
+
+    explicit PlatformSystems(std::unique_ptr<AudioBackend> sound) : audio(std::move(sound)) {}
+};
+
+}  // namespace qv

@@ -1,0 +1,340 @@
+// The console against a small scene, in-process: every command, value forms read and written
+// back, indexing, and errors that answer one line without ending the run.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "host/console/Console.h"
+#include "host/core/Application.h"
+#include "host/core/Engine.h"
+#include "host/core/Log.h"
+#include "host/input/Input.h"
+#include "host/TestProbe.h"
+
+namespace qv::test {
+namespace {
+namespace fs = std::filesystem;
+
+const fs::path kContent = fs::path(QUORVALE_TEST_DATA_DIR) / "content";
+
+// Shows what the game saw of one key and the joystick in its last Update.
+class InputEcho : public Component {
+public:
+    std::string key = "space";
+    bool held = false;
+    int downs = 0;
+    int ups = 0;
+    Vec2 stick{0.0f};
+
+    void Update() override {
+        held = Input::GetKey(key);
+        downs += Input::GetKeyDown(key) ? 1 : 0;
+        ups += Input::GetKeyUp(key) ? 1 : 0;
+        stick = Input::joystick();
+    }
+    static void Describe(ClassInfo<InputEcho>& c) {
+        c.field("key", &InputEcho::key).field("held", &InputEcho::held).field("downs", &InputEcho::downs)
+            .field("ups", &InputEcho::ups).field("stick", &InputEcho::stick);
+    }
+};
+
+// A command line and its answer. An expected "error: ..." is a prefix of the real message; an
+// empty one means no answer at all (blank and comment lines).
+using Script = std::vector<std::pair<std::string, std::string>>;
+
+class ConsoleTest : public ::testing::Test {
+protected:
+    ConsoleTest() {
+        Application::SetContentDirectory(kContent);
+        RegisterTestProbe();
+        Registry::Add<InputEcho>("InputEcho");
+        engine.LoadFirstScene("ConsoleScene");
+    }
+    ~ConsoleTest() override { Application::SetContentDirectory({}); }
+
+    std::string answer(const std::string& line) {
+        const std::vector<std::string> out = console.Run(line);
+        EXPECT_EQ(out.size(), 1u) << line;
+        return out.empty() ? "" : out.back();
+    }
+
+    void run(const Script& script) {
+        for (const auto& [line, expected] : script) {
+            SCOPED_TRACE(line);
+            const std::vector<std::string> out = console.Run(line);
+            if (expected.empty()) {
+                EXPECT_TRUE(out.empty());
+                continue;
+            }
+            ASSERT_EQ(out.size(), 1u);
+            if (expected.starts_with("error: "))
+                EXPECT_TRUE(out[0].starts_with(expected)) << "answer: " << out[0];
+            else
+                EXPECT_EQ(out[0], expected);
+        }
+    }
+
+    Engine engine;
+    Input input;
+    Console console{engine, input, 1.0 / 60.0};
+};
+
+TEST_F(ConsoleTest, EveryCommandAnswersOneLine) {
+    run({
+        {"scene", "ok ConsoleScene"},
+        {"time", "ok 0 0"},
+        {"frames 2", "ok"},
+        {"time", "ok 0.03333333333333333 2"},
+        {"seconds 0.5", "ok"},
+        {"time", "ok 0.5333333333333333 32"},
+        {"frames 0", "ok"},
+        {"", ""},
+        {"   # a comment", ""},
+        {"exists Panel/OkButton", "ok true"},
+        {"exists Panel/Nothing", "ok false"},
+        {"exists \"Name With Space\"", "ok true"},
+        {"exists 城堡/塔", "ok true"},
+        {"active Panel/HiddenButton", "ok false"},
+        {"active Panel/OkButton", "ok true"},
+        {"count TestProbe", "ok 2"},
+        {"list TestProbe", "ok [Counter, Other]"},
+        {"count Button", "ok 3"},
+        {"list Button", "ok [Panel/OkButton, Panel/HiddenButton, Panel/LockedButton]"},
+        {"count GameObject", "ok 11"},
+        {"list GameObject", "ok [Counter, Other, Plain, Echo, \"Name With Space\", 城堡, 城堡/塔, Panel, Panel/OkButton, "
+                            "Panel/HiddenButton, Panel/LockedButton]"},
+        // Buttons and operations; same-named operations are told apart by argument count.
+        {"click Panel/OkButton", "ok"},
+        {"get Counter TestProbe.count", "ok 5"},
+        {"call Counter TestProbe.Add 3", "ok"},
+        {"call Counter TestProbe.Add 2 4", "ok"},
+        {"get Counter TestProbe.count", "ok 16"},
+        {"call Counter TestProbe.Doubled", "ok 32"},
+        {"call Counter TestProbe.CopyFrom Other", "ok"},
+        {"get Counter TestProbe.count", "ok 40"},
+        {"call Counter TestProbe.CopyFrom none", "ok"},
+        {"get Counter TestProbe.count", "ok -1"},
+        {"call Counter TestProbe.Reset", "ok"},
+        {"get Counter TestProbe.count", "ok 0"},
+        // The built-in classes act on the object itself.
+        {"call Plain GameObject.SetActive false", "ok"},
+        {"active Plain", "ok false"},
+        {"get Plain GameObject.activeSelf", "ok false"},
+        {"set Plain GameObject.activeSelf true", "ok"},
+        {"active Plain", "ok true"},
+        {"set Plain Transform.parent Panel", "ok"},
+        {"exists Plain", "ok false"},
+        {"get Panel/Plain Transform.parent", "ok Panel"},
+        {"set Panel/Plain Transform.parent none", "ok"},
+        {"get Plain Transform.parent", "ok none"},
+        {"set Plain GameObject.name \"Bare\"", "ok"},
+        {"exists Bare", "ok true"},
+        // Keys reach the game at the start of the next frame; a press lasts one frame.
+        {"key down space", "ok"},
+        {"get Echo InputEcho.held", "ok false"},
+        {"frames 1", "ok"},
+        {"get Echo InputEcho.held", "ok true"},
+        {"key up space", "ok"},
+        {"frames 1", "ok"},
+        {"get Echo InputEcho.held", "ok false"},
+        {"get Echo InputEcho.ups", "ok 1"},
+        {"key press space", "ok"},
+        {"frames 1", "ok"},
+        {"get Echo InputEcho.held", "ok true"},
+        {"frames 1", "ok"},
+        {"get Echo InputEcho.held", "ok false"},
+        {"get Echo InputEcho.downs", "ok 2"},
+        {"joystick 2.5 -1", "ok"},
+        {"frames 1", "ok"},
+        {"get Echo InputEcho.stick", "ok (2.5, -1)"},
+        {"quit 3", "ok"},
+    });
+    EXPECT_TRUE(console.finished());
+    EXPECT_EQ(console.exitStatus(), 3);
+}
+
+TEST_F(ConsoleTest, ValuesRoundTripThroughSetAndGet) {
+    struct Case {
+        const char* path;
+        const char* member;
+        const char* value;
+        const char* readBack;  // the canonical form get prints
+    };
+    const Case cases[] = {
+        {"Counter", "TestProbe.count", "42", "42"},
+        {"Counter", "TestProbe.count", "+5", "5"},
+        {"Counter", "TestProbe.count", "-7", "-7"},
+        {"Counter", "TestProbe.speed", "0.1", "0.1"},
+        {"Counter", "TestProbe.speed", "0.30000001192092896", "0.3"},
+        {"Counter", "TestProbe.speed", "3", "3"},
+        {"Counter", "TestProbe.speed", "-2.5e-3", "-0.0025"},
+        {"Counter", "TestProbe.speed", "1e10", "1e+10"},
+        {"Counter", "TestProbe.flag", "true", "true"},
+        {"Counter", "TestProbe.flag", "false", "false"},
+        {"Counter", "TestProbe.label", R"("say \"hi\" \\ back")", R"("say \"hi\" \\ back")"},
+        {"Counter", "TestProbe.label", "\"你好，世界\"", "\"你好，世界\""},
+        {"Counter", "TestProbe.label", R"("two\nlines")", R"("two\nlines")"},
+        {"Counter", "TestProbe.label", "\"\"", "\"\""},
+        {"Counter", "TestProbe.offset", "(1, 2.5, -3)", "(1, 2.5, -3)"},
+        {"Counter", "TestProbe.offset", "(0.1,0.2,0.3)", "(0.1, 0.2, 0.3)"},
+        {"Counter", "TestProbe.offset", "[4, 5, 6]", "(4, 5, 6)"},
+        {"Counter", "TestProbe.mood", "Grumpy", "Grumpy"},
+        {"Counter", "TestProbe.slots", "[1, 2, 3, 4, 5]", "[1, 2, 3, 4, 5]"},
+        {"Counter", "TestProbe.numbers", "[]", "[]"},
+        {"Counter", "TestProbe.numbers", "[3,1,2]", "[3, 1, 2]"},
+        {"Counter", "TestProbe.grid", "[[1, 2], [], [3]]", "[[1, 2], [], [3]]"},
+        {"Counter", "TestProbe.scores", R"({"b": 2, "a": 1})", R"({"a": 1, "b": 2})"},
+        {"Counter", "TestProbe.scores", "{}", "{}"},
+        {"Counter", "TestProbe.target", "Panel/OkButton", "Panel/OkButton"},
+        {"Counter", "TestProbe.target", "\"Name With Space\"", "\"Name With Space\""},
+        {"Counter", "TestProbe.target", "城堡/塔", "城堡/塔"},
+        {"Counter", "TestProbe.target", "none", "none"},
+        {"Counter", "TestProbe.partner", "Other", "Other"},
+        {"Counter", "TestProbe.partner", "none", "none"},
+        {"Counter", "TestProbe.spawn", "Crate", "Crate"},
+        {"Counter", "TestProbe.spawn", "none", "none"},
+        {"Echo", "InputEcho.stick", "(0.5, -0.25)", "(0.5, -0.25)"},
+        {"Plain", "GameObject.tag", "\"Enemy\"", "\"Enemy\""},
+        {"Plain", "Transform.position", "(1, 2, 3)", "(1, 2, 3)"},
+        {"Plain", "Transform.localScale", "(2, 0.5, 1)", "(2, 0.5, 1)"},
+        {"Plain", "Transform.eulerAngles", "(0, 90, 0)", "(0, 90, 0)"},
+    };
+    for (const Case& c : cases) {
+        const std::string set = std::string("set ") + c.path + " " + c.member + " " + c.value;
+        const std::string get = std::string("get ") + c.path + " " + c.member;
+        run({{set, "ok"}, {get, std::string("ok ") + c.readBack}});
+    }
+}
+
+TEST_F(ConsoleTest, IndexedGetAndSet) {
+    run({
+        {"set Counter TestProbe.slots[3] 9", "ok"},
+        {"get Counter TestProbe.slots[3]", "ok 9"},
+        {"get Counter TestProbe.slots", "ok [0, 0, 0, 9, 0]"},
+        {"set Counter TestProbe.grid[2][4] 7", "ok"},
+        {"get Counter TestProbe.grid[2][4]", "ok 7"},
+        {"get Counter TestProbe.grid[2]", "ok [0, 0, 0, 0, 7]"},
+        {"get Counter TestProbe.grid[1][4]", "ok 0"},
+        {"get Counter TestProbe.scores[gold]", "ok 3"},
+        {"get Counter TestProbe.scores[\"gold\"]", "ok 3"},
+        {"set Counter TestProbe.scores[gold] 8", "ok"},
+        {"get Counter TestProbe.scores", "ok {\"gold\": 8}"},
+        {"set Counter TestProbe.offset (1, 2, 3)", "ok"},
+        {"get Counter TestProbe.offset[1]", "ok 2"},
+        {"get Plain Transform.position[2]", "ok 0"},
+        {"set Counter TestProbe.offset[1] 5", "error: set a whole vector"},
+        {"get Counter TestProbe.slots[5]", "error: index 5 out of range"},
+        {"get Counter TestProbe.slots[-1]", "error: index -1 out of range"},
+        {"get Counter TestProbe.grid[3][0]", "error: index 3 out of range"},
+        {"get Counter TestProbe.scores[silver]", "error: no key silver"},
+        {"set Counter TestProbe.scores[silver] 1", "error: no key silver"},
+        {"get Counter TestProbe.count[0]", "error: not a list or map"},
+        {"get Counter TestProbe.slots[1", "error: unbalanced brackets"},
+        {"get Counter TestProbe.slots[1]x", "error: bad index"},
+        {"set Counter TestProbe.slots[0] \"x\"", "error: [0]: expected an integer"},
+        {"get Counter TestProbe.slots", "ok [0, 0, 0, 9, 0]"},
+    });
+}
+
+TEST_F(ConsoleTest, ErrorsAnswerOneLineAndTheRunGoesOn) {
+    const std::pair<const char*, const char*> errors[] = {
+        {"dance", "error: unknown command 'dance'"},
+        {"frames", "error: usage: frames N"},
+        {"frames -1", "error: bad frame count"},
+        {"frames ten", "error: bad frame count"},
+        {"seconds -1", "error: bad seconds"},
+        {"seconds soon", "error: bad seconds"},
+        {"seconds inf", "error: bad seconds"},
+        {"get Nowhere TestProbe.count", "error: no object at path 'Nowhere'"},
+        {"get Counter Nope.count", "error: unknown class 'Nope'"},
+        {"get Counter TestProbe.colour", "error: no field TestProbe.colour"},
+        {"get Plain TestProbe.count", "error: object 'Plain' has no component TestProbe"},
+        {"get Counter TestProbe", "error: expected Type.member"},
+        {"get Counter", "error: usage: get PATH Type.field"},
+        {"set Counter TestProbe.count", "error: usage: set PATH Type.field VALUE"},
+        {"set Counter TestProbe.count \"five\"", "error: expected an integer, got text \"five\""},
+        {"set Counter TestProbe.count 2.5", "error: expected an integer, got a number 2.5"},
+        {"set Counter TestProbe.count 99999999999", "error: expected an integer in range"},
+        {"set Counter TestProbe.mood Sleepy", "error: expected one of Calm, Eager, Grumpy"},
+        {"set Counter TestProbe.offset (1, 2)", "error: expected a vector of 3 numbers"},
+        {"set Counter TestProbe.target Nowhere", "error: no object at path 'Nowhere'"},
+        {"set Counter TestProbe.partner Plain", "error: object 'Plain' has no component TestProbe"},
+        {"set Counter TestProbe.spawn Ghost", "error: no template 'Ghost'"},
+        {"set Counter TestProbe.awakes 3", "error: field TestProbe.awakes is read-only"},
+        {"set Counter TestProbe.count (1, 2", "error: unbalanced brackets"},
+        {"set Counter TestProbe.label \"open", "error: text has no closing quote"},
+        {"set Counter TestProbe.count 1)", "error: unbalanced brackets"},
+        {"call Counter TestProbe.Explode", "error: no operation TestProbe.Explode"},
+        {"call Counter TestProbe.Add 1 2 3", "error: TestProbe.Add does not take 3 arguments"},
+        {"call Counter TestProbe.Add \"x\"", "error: argument 1: expected an integer"},
+        {"call Counter TestProbe.CopyFrom Plain", "error: argument 1: object 'Plain' has no component TestProbe"},
+        {"call Nowhere TestProbe.Reset", "error: no object at path 'Nowhere'"},
+        {"call Counter", "error: usage: call PATH Type.Method ARG..."},
+        {"click Panel/HiddenButton", "error: button 'Panel/HiddenButton' cannot be clicked"},
+        {"click Panel/LockedButton", "error: button 'Panel/LockedButton' cannot be clicked"},
+        {"click Counter", "error: object 'Counter' has no Button"},
+        {"click", "error: usage: click PATH"},
+        {"key down shift", "error: unknown key 'shift'"},
+        {"key sideways a", "error: usage: key down|up|press NAME"},
+        {"joystick 1", "error: usage: joystick H V"},
+        {"joystick a b", "error: joystick takes two numbers"},
+        {"exists", "error: usage: exists PATH"},
+        {"active Nowhere", "error: no object at path 'Nowhere'"},
+        {"count Nope", "error: unknown class 'Nope'"},
+        {"list", "error: usage: list Type"},
+        {"scene now", "error: usage: scene"},
+        {"time now", "error: usage: time"},
+        {"log all", "error: usage: log"},
+        {"quit x", "error: bad status"},
+        {"quit 1 2", "error: usage: quit [STATUS]"},
+    };
+    for (const auto& [line, error] : errors) {
+        // Nothing a failed command touched has changed, and the next command works.
+        run({{line, error}, {"get Counter TestProbe.count", "ok 0"}});
+        EXPECT_FALSE(console.finished()) << line;
+    }
+    run({{"time", "ok 0 0"}});
+}
+
+TEST_F(ConsoleTest, SecondsUnderTimeScaleZeroAnswersAnErrorInsteadOfHanging) {
+    engine.clock().timeScale = 0.0f;
+    run({
+        {"seconds 1", "error: game time stands still"},
+        {"frames 3", "ok"},
+        {"time", "ok 0 3"},
+        {"seconds 0", "ok"},
+    });
+    engine.clock().timeScale = 1.0f;
+    run({{"seconds 0.05", "ok"}, {"time", "ok 0.05 6"}});
+}
+
+TEST_F(ConsoleTest, LogPrintsTheLinesSinceTheLastLogThenTheirCount) {
+    console.Run("log");  // whatever loading the scene said
+    run({{"call Counter TestProbe.Say \"hello\"", "ok"}});
+    Log::Warning("careful");
+    Log::Error("broken");
+    run({{"call Counter TestProbe.Say \"two\\nlines\"", "ok"}});
+    EXPECT_EQ(console.Run("log"), (std::vector<std::string>{"log: hello", "log: warning: careful", "log: error: broken",
+                                                            "log: two\\nlines", "ok 4"}));
+    EXPECT_EQ(console.Run("log"), (std::vector<std::string>{"ok 0"}));
+}
+
+TEST_F(ConsoleTest, QuitEndsTheRunWithItsStatus) {
+    run({{"quit", "ok"}});
+    EXPECT_TRUE(console.finished());
+    EXPECT_EQ(console.exitStatus(), 0);
+}
+
+TEST_F(ConsoleTest, AQuitAskedByTheGameStopsFramesEarly) {
+    Application::Quit(4);
+    run({{"frames 10", "ok"}, {"time", "ok 0.016666666666666666 1"}});
+    EXPECT_TRUE(console.finished());
+    EXPECT_EQ(console.exitStatus(), 4);
+    Application::ClearQuit();
+}
+
+}  // namespace
+}  // namespace qv::test

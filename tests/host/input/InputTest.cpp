@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include "host/EngineFixture.h"
+#include "host/input/Input.h"
+#include "host/input/VirtualJoystick.h"
+
+namespace qv::test {
+namespace {
+
+class InputTest : public ::testing::Test, public EngineFixture {
+protected:
+    Input input;
+};
+
+TEST_F(InputTest, AKeyIsDownForOneFrameHeldUntilReleasedAndUpForOneFrame) {
+    input.QueueKeyDown("e");
+    EXPECT_FALSE(Input::GetKey("e"));  // events wait for the input phase
+    frames(1);
+    EXPECT_TRUE(Input::GetKeyDown("e"));
+    EXPECT_TRUE(Input::GetKey("e"));
+    frames(1);
+    EXPECT_FALSE(Input::GetKeyDown("e"));
+    EXPECT_TRUE(Input::GetKey("e"));
+    input.QueueKeyUp("e");
+    frames(1);
+    EXPECT_TRUE(Input::GetKeyUp("e"));
+    EXPECT_FALSE(Input::GetKey("e"));
+    frames(1);
+    EXPECT_FALSE(Input::GetKeyUp("e"));
+
+    input.QueueKeyPress("space");  // down one frame, up the next
+    frames(1);
+    EXPECT_TRUE(Input::GetKeyDown("space"));
+    frames(1);
+    EXPECT_TRUE(Input::GetKeyUp("space"));
+    EXPECT_FALSE(Input::GetKey("space"));
+}
+
+TEST_F(InputTest, RawAxesComeFromWasdAndTheArrowKeys) {
+    struct Case {
+        std::vector<const char*> held;
+        float horizontal, vertical;
+    };
+    const Case cases[] = {
+        {{}, 0, 0},          {{"d"}, 1, 0},       {{"left"}, -1, 0},     {{"w"}, 0, 1},
+        {{"down"}, 0, -1},   {{"w", "d"}, 1, 1},  {{"a", "d"}, 0, 0},    {{"a", "left"}, -1, 0},
+        {{"up", "s"}, 0, 0}, {{"x"}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        for (const char* k : c.held) input.QueueKeyDown(k);
+        frames(1);
+        EXPECT_EQ(Input::GetAxisRaw("Horizontal"), c.horizontal);
+        EXPECT_EQ(Input::GetAxisRaw("Vertical"), c.vertical);
+        for (const char* k : c.held) input.QueueKeyUp(k);
+        frames(1);
+    }
+    EXPECT_EQ(Input::GetAxisRaw("Other"), 0.0f);
+}
+
+TEST_F(InputTest, TouchesGoThroughTheirPhasesWithTheirMovement) {
+    input.QueueTouch(7, TouchPhase::Began, {100, 100});
+    frames(1);
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
+    input.QueueTouch(7, TouchPhase::Moved, {110, 95});
+    frames(1);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Moved);
+    EXPECT_EQ(Input::GetTouch(0).deltaPosition, Vec2(10, -5));
+    EXPECT_EQ(Input::GetTouch(0).position, Vec2(110, 95));
+    frames(1);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Stationary);
+    EXPECT_EQ(Input::GetTouch(0).deltaPosition, Vec2(0, 0));
+
+    // A second finger counts only with multi-touch on.
+    input.QueueTouch(8, TouchPhase::Began, {300, 300});
+    frames(1);
+    EXPECT_EQ(Input::touchCount(), 1);
+    Input::SetMultiTouchEnabled(true);
+    EXPECT_EQ(Input::touchCount(), 2);
+    EXPECT_EQ(Input::GetTouch(1).fingerId, 8);
+
+    input.QueueTouch(7, TouchPhase::Ended, {110, 95});
+    frames(1);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+    frames(1);
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).fingerId, 8);
+    EXPECT_THROW(Input::GetTouch(1), std::out_of_range);
+}
+
+TEST_F(InputTest, TheJoystickReportsLengthFiveAtFullDeflection) {
+    auto* stick = make("Joystick")->AddComponent<VirtualJoystick>();
+    stick->radius = 80;
+    struct Case {
+        Vec2 drag;
+        Vec2 deflection;
+    };
+    const Case cases[] = {
+        {{0, 0}, {0, 0}}, {{80, 0}, {5, 0}}, {{0, -40}, {0, -2.5f}}, {{300, 0}, {5, 0}}, {{-240, 320}, {-3, 4}},
+    };
+    for (const Case& c : cases) {
+        stick->Drag(c.drag);
+        EXPECT_NEAR(stick->Horizontal(), c.deflection.x, 1e-5f);
+        EXPECT_NEAR(stick->Vertical(), c.deflection.y, 1e-5f);
+    }
+    stick->Release();
+    EXPECT_EQ(stick->Horizontal(), 0.0f);
+    input.SetJoystick({10, 0});  // the console may go beyond full speed
+    EXPECT_EQ(stick->Horizontal(), 10.0f);
+}
+
+}  // namespace
+}  // namespace qv::test

@@ -1,0 +1,546 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "host/core/Registry.h"
+#include "host/EngineFixture.h"
+#include "host/physics/CharacterMover.h"
+#include "host/physics/Collider.h"
+#include "host/physics/Physics.h"
+#include "host/physics/Rigidbody.h"
+
+namespace qv::test {
+namespace {
+
+constexpr double kStep = 0.02;  // one frame of exactly one physics step
+
+// Writes "label:Enter:other" (Stay, Exit) for every trigger event its object gets; `react` runs
+// after the note, so a test can destroy or deactivate things from inside a callback.
+class TriggerLog : public Component {
+public:
+    std::vector<std::string>* journal = nullptr;
+    std::string label;
+    std::function<void(const std::string& phase, Collider& other)> react;
+
+    void OnTriggerEnter(Collider& other) override { note("Enter", other); }
+    void OnTriggerStay(Collider& other) override { note("Stay", other); }
+    void OnTriggerExit(Collider& other) override { note("Exit", other); }
+
+private:
+    void note(const std::string& phase, Collider& other) {
+        journal->push_back(label + ":" + phase + ":" + other.gameObject().name);
+        if (react) react(phase, other);
+    }
+};
+
+// Pulls its body towards a point with a spring force, every frame.
+class Puller : public Component {
+public:
+    Vec3 target{0.0f};
+    float stiffness = 20.0f;
+    void Update() override {
+        auto* rb = gameObject().GetComponent<Rigidbody>();
+        rb->AddForce(stiffness * (target - transform().position()));
+    }
+};
+
+class Physics : public ::testing::Test, public EngineFixture {
+protected:
+    PhysicsWorld world;
+
+    void steps(int n = 1) {
+        for (int i = 0; i < n; ++i) engine.RunFrame(kStep);
+    }
+    // Steps once and returns the events of that step.
+    std::vector<std::string> step() {
+        journal.clear();
+        steps(1);
+        return journal;
+    }
+    TriggerLog* log(GameObject* o) {
+        auto* l = o->AddComponent<TriggerLog>();
+        l->journal = &journal;
+        l->label = o->name;
+        return l;
+    }
+    GameObject* at(const std::string& name, Vec3 position, GameObject* parent = nullptr) {
+        GameObject* o = make(name, parent);
+        o->transform().SetPosition(position);
+        return o;
+    }
+    BoxCollider* box(GameObject* o, Vec3 size, bool trigger = false) {
+        auto* c = o->AddComponent<BoxCollider>();
+        c->size = size;
+        c->isTrigger = trigger;
+        return c;
+    }
+    SphereCollider* sphere(GameObject* o, float radius, bool trigger = false) {
+        auto* c = o->AddComponent<SphereCollider>();
+        c->radius = radius;
+        c->isTrigger = trigger;
+        return c;
+    }
+    Rigidbody* kinematic(GameObject* o) {
+        auto* rb = o->AddComponent<Rigidbody>();
+        rb->isKinematic = true;
+        return rb;
+    }
+    // A kinematic ball with a log, the usual visitor of a trigger.
+    GameObject* visitor(const std::string& name, Vec3 position, float radius = 0.5f) {
+        GameObject* o = at(name, position);
+        sphere(o, radius);
+        kinematic(o);
+        log(o);
+        return o;
+    }
+    // A static trigger box with a log.
+    GameObject* zone(const std::string& name, Vec3 position, Vec3 size = Vec3(2.0f)) {
+        GameObject* o = at(name, position);
+        box(o, size, true);
+        log(o);
+        return o;
+    }
+};
+
+using Journal = std::vector<std::string>;
+
+TEST_F(Physics, AVisitorEntersStaysAndLeavesATrigger) {
+    zone("zone", Vec3(0.0f));
+    GameObject* ball = visitor("ball", Vec3(-3.0f, 0.0f, 0.0f));
+    EXPECT_EQ(step(), Journal{});
+    // Box half-size 1 plus radius 0.5: overlapping strictly inside |x| < 1.5.
+    const std::vector<std::pair<float, Journal>> walk = {
+        {-1.6f, {}},
+        {-1.4f, {"zone:Enter:ball", "ball:Enter:zone"}},
+        {0.0f, {"zone:Stay:ball", "ball:Stay:zone"}},
+        {1.4f, {"zone:Stay:ball", "ball:Stay:zone"}},
+        {1.6f, {"zone:Exit:ball", "ball:Exit:zone"}},
+        {1.6f, {}},
+        {0.0f, {"zone:Enter:ball", "ball:Enter:zone"}},
+    };
+    for (auto& [x, expected] : walk) {
+        ball->transform().SetPosition(Vec3(x, 0.0f, 0.0f));
+        EXPECT_EQ(step(), expected) << "at x = " << x;
+    }
+}
+
+TEST_F(Physics, OverlapIsExactNotByBoundingBoxes) {
+    struct Case {
+        const char* what;
+        Vec3 position;
+        float scale;
+        bool overlaps;
+    };
+    // The zone is a box of half-size 1; the visitor a ball of radius 0.5.
+    const Case cases[] = {
+        {"near a corner, boxes overlap", Vec3(1.4f, 1.4f, 0.0f), 1.0f, false},
+        {"just over the corner", Vec3(1.3f, 1.3f, 0.0f), 1.0f, true},
+        {"near an edge in 3D", Vec3(1.3f, 1.3f, 1.3f), 1.0f, false},
+        {"scaled up ball reaches", Vec3(2.8f, 0.0f, 0.0f), 4.0f, true},
+        {"scaled down ball does not", Vec3(1.3f, 0.0f, 0.0f), 0.2f, false},
+    };
+    zone("zone", Vec3(0.0f));
+    for (const Case& c : cases) {
+        GameObject* ball = visitor("ball", c.position);
+        ball->transform().SetLocalScale(Vec3(c.scale));
+        const Journal events = step();
+        EXPECT_EQ(!events.empty(), c.overlaps) << c.what;
+        engine.DestroyImmediate(ball);
+    }
+}
+
+TEST_F(Physics, OnlyPairsWithATriggerAndAMovingSideHaveEvents) {
+    enum Kind { StaticSolid, StaticTrigger, KinematicSolid, KinematicTrigger, DynamicSolid, Mover };
+    struct Case {
+        Kind a, b;
+        bool events;
+    };
+    const Case cases[] = {
+        {StaticTrigger, StaticTrigger, false}, {StaticTrigger, StaticSolid, false},
+        {StaticSolid, KinematicSolid, false},  {KinematicSolid, KinematicSolid, false},
+        {StaticTrigger, KinematicSolid, true}, {StaticTrigger, KinematicTrigger, true},
+        {KinematicTrigger, StaticSolid, true}, {StaticTrigger, DynamicSolid, true},
+        {StaticTrigger, Mover, true},          {KinematicTrigger, KinematicTrigger, true},
+    };
+    auto build = [&](Kind k, const std::string& name, Vec3 p) {
+        GameObject* o = at(name, p);
+        if (k == Mover) {
+            o->AddComponent<CharacterMover>();
+        } else {
+            sphere(o, 0.5f, k == StaticTrigger || k == KinematicTrigger);
+            if (k == KinematicSolid || k == KinematicTrigger) kinematic(o);
+            if (k == DynamicSolid) o->AddComponent<Rigidbody>()->useGravity = false;
+        }
+        log(o);
+        return o;
+    };
+    for (const Case& c : cases) {
+        GameObject* a = build(c.a, "a", Vec3(0.0f));
+        GameObject* b = build(c.b, "b", Vec3(0.6f, 0.0f, 0.0f));
+        const Journal events = step();
+        if (c.events)
+            EXPECT_EQ(events, (Journal{"a:Enter:b", "b:Enter:a"})) << c.a << " with " << c.b;
+        else
+            EXPECT_EQ(events, Journal{}) << c.a << " with " << c.b;
+        engine.DestroyImmediate(a);
+        engine.DestroyImmediate(b);
+    }
+}
+
+TEST_F(Physics, TwoCollidersOfOneObjectNeverPair) {
+    GameObject* o = visitor("body", Vec3(0.0f));
+    sphere(o, 1.0f, true);
+    GameObject* child = at("part", Vec3(0.0f), o);
+    box(child, Vec3(1.0f), true);
+    EXPECT_EQ(step(), Journal{});
+    EXPECT_EQ(world.triggerPairCount(), 0u);
+}
+
+TEST_F(Physics, EventsGoInCreationOrderAndStayStartsTheStepAfterEnter) {
+    zone("zone", Vec3(0.0f));
+    GameObject* first = visitor("first", Vec3(5.0f, 0.0f, 0.0f));
+    GameObject* second = visitor("second", Vec3(-5.0f, 0.0f, 0.0f));
+    step();
+    second->transform().SetPosition(Vec3(0.5f, 0.0f, 0.0f));
+    first->transform().SetPosition(Vec3(-0.5f, 0.0f, 0.0f));
+    EXPECT_EQ(step(), (Journal{"zone:Enter:first", "first:Enter:zone", "zone:Enter:second", "second:Enter:zone"}));
+    EXPECT_EQ(step(), (Journal{"zone:Stay:first", "first:Stay:zone", "zone:Stay:second", "second:Stay:zone"}));
+}
+
+TEST_F(Physics, ATriggerTouchedByATriggerHearsOfItToo) {
+    zone("zone", Vec3(0.0f));
+    GameObject* range = at("range", Vec3(4.0f, 0.0f, 0.0f));
+    sphere(range, 1.0f, true);
+    kinematic(range);
+    log(range);
+    EXPECT_EQ(step(), Journal{});
+    range->transform().SetPosition(Vec3(1.9f, 0.0f, 0.0f));
+    EXPECT_EQ(step(), (Journal{"zone:Enter:range", "range:Enter:zone"}));
+    range->transform().SetPosition(Vec3(2.1f, 0.0f, 0.0f));
+    EXPECT_EQ(step(), (Journal{"zone:Exit:range", "range:Exit:zone"}));
+}
+
+TEST_F(Physics, AColliderLeavingInsideATriggerOwesTheOtherSideAnExitAtOnce) {
+    enum class Leave { DisableCollider, DeactivateObject, DeactivateParent, DestroyObject, DestroyCollider };
+    for (Leave how : {Leave::DisableCollider, Leave::DeactivateObject, Leave::DeactivateParent, Leave::DestroyObject,
+                      Leave::DestroyCollider}) {
+        SCOPED_TRACE(static_cast<int>(how));
+        GameObject* zoneObject = zone("zone", Vec3(0.0f));
+        GameObject* holder = at("holder", Vec3(0.0f));
+        GameObject* ball = at("ball", Vec3(0.0f), holder);
+        auto* ballCollider = sphere(ball, 0.5f);
+        kinematic(ball);
+        log(ball);
+        step();
+        journal.clear();
+        switch (how) {
+            case Leave::DisableCollider: ballCollider->SetEnabled(false); break;
+            case Leave::DeactivateObject: ball->SetActive(false); break;
+            case Leave::DeactivateParent: holder->SetActive(false); break;
+            case Leave::DestroyObject: engine.DestroyImmediate(ball); break;
+            case Leave::DestroyCollider: engine.DestroyImmediate(ballCollider); break;
+        }
+        EXPECT_EQ(journal, Journal{"zone:Exit:ball"});
+        EXPECT_EQ(step(), Journal{});
+        EXPECT_EQ(world.triggerPairCount(), 0u);
+        // Back again, it enters afresh.
+        if (how == Leave::DisableCollider) ballCollider->SetEnabled(true);
+        if (how == Leave::DeactivateObject) ball->SetActive(true);
+        if (how == Leave::DeactivateParent) holder->SetActive(true);
+        if (how == Leave::DisableCollider || how == Leave::DeactivateObject || how == Leave::DeactivateParent) {
+            EXPECT_EQ(step(), (Journal{"zone:Enter:ball", "ball:Enter:zone"}));
+        }
+        engine.DestroyImmediate(zoneObject);
+        engine.DestroyImmediate(holder);
+    }
+}
+
+TEST_F(Physics, ADestroyedTriggerLetsItsVisitorGo) {
+    GameObject* zoneObject = zone("zone", Vec3(0.0f));
+    visitor("ball", Vec3(0.0f));
+    step();
+    journal.clear();
+    engine.Destroy(zoneObject);  // at the end of the frame
+    EXPECT_EQ(step(), Journal{"ball:Exit:zone"});
+    EXPECT_EQ(step(), Journal{});
+}
+
+TEST_F(Physics, ACallbackMayDestroyOrDeactivateTheOtherObject) {
+    enum class Act { Destroy, DestroyNow, Deactivate };
+    struct Case {
+        Act act;
+        Journal expected;
+    };
+    const Case cases[] = {
+        // Destroyed at the end of the frame: the zone hears the whole Enter, then the Exit then.
+        {Act::Destroy, {"zone:Enter:ball", "zone2:Enter:ball", "zone:Exit:ball", "zone2:Exit:ball"}},
+        // Gone at once: the Exit goes to those the Enter had reached, and the ball hears nothing.
+        {Act::DestroyNow, {"zone:Enter:ball", "zone:Exit:ball"}},
+        {Act::Deactivate, {"zone:Enter:ball", "zone:Exit:ball"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.act));
+        GameObject* zoneObject = zone("zone", Vec3(0.0f));
+        zoneObject->GetComponent<TriggerLog>()->react = [&](const std::string& phase, Collider& other) {
+            if (phase != "Enter") return;
+            if (c.act == Act::Destroy) engine.Destroy(&other.gameObject());
+            if (c.act == Act::DestroyNow) engine.DestroyImmediate(&other.gameObject());
+            if (c.act == Act::Deactivate) other.gameObject().SetActive(false);
+        };
+        log(zoneObject)->label = "zone2";
+        GameObject* ball = visitor("ball", Vec3(0.0f));
+        EXPECT_EQ(step(), c.expected);
+        EXPECT_EQ(step(), Journal{});
+        EXPECT_EQ(world.triggerPairCount(), 0u);
+        engine.DestroyImmediate(zoneObject);
+        if (c.act == Act::Deactivate) engine.DestroyImmediate(ball);
+    }
+}
+
+TEST_F(Physics, AVisitorMayDestroyTheTriggerFromItsOwnCallback) {
+    zone("pickup", Vec3(0.0f));
+    GameObject* hero = visitor("hero", Vec3(0.0f));
+    hero->GetComponent<TriggerLog>()->react = [&](const std::string& phase, Collider& other) {
+        if (phase == "Enter") engine.DestroyImmediate(&other.gameObject());
+    };
+    EXPECT_EQ(step(), (Journal{"pickup:Enter:hero", "hero:Enter:pickup", "hero:Exit:pickup"}));
+    EXPECT_EQ(step(), Journal{});
+}
+
+TEST_F(Physics, AStaticColliderMovedByTheGameIsSeenAtItsNewPlace) {
+    GameObject* holder = at("holder", Vec3(10.0f, 0.0f, 0.0f));
+    GameObject* zoneObject = make("zone", holder);
+    box(zoneObject, Vec3(2.0f), true);
+    log(zoneObject);
+    visitor("ball", Vec3(0.0f));
+    EXPECT_EQ(step(), Journal{});
+    zoneObject->transform().SetLocalPosition(Vec3(-10.0f, 0.0f, 0.0f));
+    EXPECT_EQ(step(), (Journal{"zone:Enter:ball", "ball:Enter:zone"}));
+    holder->transform().SetPosition(Vec3(5.0f, 0.0f, 0.0f));  // the parent moves it away
+    EXPECT_EQ(step(), (Journal{"zone:Exit:ball", "ball:Exit:zone"}));
+
+    // A wall moved into a mover's way stops it.
+    GameObject* wall = at("wall", Vec3(0.0f, 1.0f, 50.0f));
+    box(wall, Vec3(10.0f, 2.0f, 1.0f));
+    GameObject* hero = at("hero", Vec3(0.0f, 0.0f, -5.0f));
+    auto* mover = hero->AddComponent<CharacterMover>();
+    mover->center = Vec3(0.0f, 1.0f, 0.0f);
+    step();
+    wall->transform().SetPosition(Vec3(0.0f, 1.0f, 0.0f));
+    step();
+    mover->Move(Vec3(0.0f, 0.0f, 10.0f));
+    EXPECT_LT(hero->transform().position().z, -0.99f);
+    EXPECT_GT(hero->transform().position().z, -1.2f);
+}
+
+TEST_F(Physics, ACapsuleRadiusChangeTakesEffect) {
+    GameObject* tower = at("tower", Vec3(0.0f));
+    auto* range = tower->AddComponent<CapsuleCollider>();
+    range->isTrigger = true;
+    range->radius = 1.0f;
+    range->height = 2.0f;
+    log(tower);
+    visitor("monster", Vec3(3.0f, 0.0f, 0.0f));
+    EXPECT_EQ(step(), Journal{});
+    range->SetRadius(3.0f);
+    EXPECT_EQ(step(), (Journal{"tower:Enter:monster", "monster:Enter:tower"}));
+    range->radius = 2.0f;  // written directly: seen at the next step
+    EXPECT_EQ(step(), (Journal{"tower:Exit:monster", "monster:Exit:tower"}));
+}
+
+TEST_F(Physics, APieceFallsRestsOnABoxThenIsPulledToAPoint) {
+    box(at("ground", Vec3(0.0f, -0.5f, 0.0f)), Vec3(20.0f, 1.0f, 20.0f));
+    box(at("crate", Vec3(0.0f, 0.5f, 0.0f)), Vec3(1.0f));
+    GameObject* piece = at("piece", Vec3(0.0f, 4.0f, 0.0f));
+    sphere(piece, 0.25f)->center = Vec3(0.0f, 0.25f, 0.0f);  // the object's origin at the ball's bottom
+    auto* rb = piece->AddComponent<Rigidbody>();
+
+    steps(25);
+    EXPECT_LT(piece->transform().position().y, 3.0f);
+    EXPECT_LT(rb->velocity().y, -3.0f);
+    steps(100);
+    EXPECT_NEAR(piece->transform().position().y, 1.0f, 0.02f);  // on the crate, not the ground
+    EXPECT_NEAR(glm::length(rb->velocity()), 0.0f, 0.05f);
+
+    rb->useGravity = false;
+    rb->drag = 4.0f;
+    const Vec3 target(3.0f, 2.0f, 1.0f);
+    piece->AddComponent<Puller>()->target = target;
+    steps(250);
+    EXPECT_LT(glm::distance(piece->transform().position(), target), 0.1f);
+    EXPECT_LT(glm::length(rb->velocity()), 0.2f);
+}
+
+// A piece whose collider is switched off (pulled in by the hero) still moves under its force
+// and drag, and passes through what it would have hit.
+TEST_F(Physics, ABodyWithoutACollidersMovesAsAPointThroughEverything) {
+    box(at("wall", Vec3(1.0f, 0.0f, 0.0f)), Vec3(0.2f, 4.0f, 4.0f));
+    GameObject* piece = at("piece", Vec3(0.0f));
+    SphereCollider* ball = sphere(piece, 0.25f);
+    auto* rb = piece->AddComponent<Rigidbody>();
+    steps(5);
+    const float fallen = piece->transform().position().y;
+    EXPECT_LT(fallen, 0.0f);
+    ball->SetEnabled(false);
+    const float speedDown = rb->velocity().y;
+    steps(1);
+    EXPECT_NEAR(rb->velocity().y, speedDown - 9.81f * kStep, 1e-3f);  // keeps its velocity, gravity goes on
+    rb->useGravity = false;
+    rb->SetVelocity(Vec3(0.0f));
+    rb->drag = 1.0f;
+    for (int i = 0; i < 100; ++i) {
+        rb->AddForce(Vec3(20.0f, 0.0f, 0.0f));
+        steps(1);
+    }
+    EXPECT_GT(piece->transform().position().x, 2.0f);  // through the wall
+    rb->isKinematic = true;
+    const Vec3 held = piece->transform().position();
+    steps(5);
+    EXPECT_EQ(piece->transform().position(), held);
+}
+
+TEST_F(Physics, AForceLastsUntilTheEndOfTheNextFramesSteps) {
+    GameObject* piece = at("piece", Vec3(0.0f));
+    sphere(piece, 0.25f);
+    auto* rb = piece->AddComponent<Rigidbody>();
+    rb->useGravity = false;
+    rb->AddForce(Vec3(1.0f, 0.0f, 0.0f));
+    rb->AddForce(Vec3(1.0f, 0.0f, 0.0f));  // the same frame: they add up
+    engine.RunFrame(2 * kStep);            // two steps, both pushed
+    EXPECT_NEAR(rb->velocity().x, 2.0f * 2.0f * kStep, 1e-4f);
+    steps(2);  // no more calls: no more force
+    EXPECT_NEAR(rb->velocity().x, 4.0f * kStep, 1e-4f);
+}
+
+// A low thing in the way (a piece, a seam between two floors) lifts the mover over it, and the
+// ground just below brings it back down; in the air with nothing near below it keeps its height.
+TEST_F(Physics, TheMoverStepsOverSomethingLowAndSettlesBackDown) {
+    box(at("ground", Vec3(0.0f, -0.5f, 0.0f)), Vec3(40.0f, 1.0f, 40.0f));
+    box(at("log", Vec3(1.5f, 0.1f, 0.0f)), Vec3(0.3f, 0.2f, 2.0f));
+    GameObject* hero = at("hero", Vec3(0.0f, 0.0f, 0.0f));
+    auto* mover = hero->AddComponent<CharacterMover>();
+    mover->radius = 0.35f;
+    mover->height = 1.6f;
+    mover->center = Vec3(0.0f, 0.81f, 0.0f);
+    steps(1);
+    float highest = 0.0f;
+    for (int i = 0; i < 60; ++i) {
+        mover->Move(Vec3(0.05f, 0.0f, 0.0f));
+        highest = std::max(highest, hero->transform().position().y);
+        steps(1);
+    }
+    EXPECT_GT(hero->transform().position().x, 2.5f);  // over it, not stopped by it
+    EXPECT_GT(highest, 0.05f);
+    EXPECT_NEAR(hero->transform().position().y, 0.0f, 0.02f);  // back on the ground
+    EXPECT_TRUE(mover->isGrounded());
+
+    hero->transform().SetPosition(Vec3(0.0f, 3.0f, 0.0f));  // well above the ground
+    mover->Move(Vec3(0.1f, 0.0f, 0.0f));
+    EXPECT_NEAR(hero->transform().position().y, 3.0f, 1e-4f);
+}
+
+TEST_F(Physics, TheMoverSlidesAlongAWallAndNeverCrossesIt) {
+    box(at("ground", Vec3(0.0f, -0.5f, 0.0f)), Vec3(40.0f, 1.0f, 40.0f));
+    box(at("wall", Vec3(2.0f, 1.0f, 0.0f)), Vec3(1.0f, 2.0f, 40.0f));  // its face at x = 1.5
+    GameObject* hero = at("hero", Vec3(0.0f));
+    auto* mover = hero->AddComponent<CharacterMover>();
+    mover->center = Vec3(0.0f, 1.0f, 0.0f);
+    step();
+    for (int i = 0; i < 100; ++i) {
+        mover->Move(Vec3(0.1f, 0.0f, 0.1f));
+        const Vec3 p = hero->transform().position();
+        ASSERT_LT(p.x, 1.0f) << "frame " << i;
+        ASSERT_NEAR(p.y, 0.0f, 1e-3f) << "frame " << i;
+    }
+    const Vec3 p = hero->transform().position();
+    EXPECT_GT(p.x, 0.97f);  // against the wall
+    EXPECT_GT(p.z, 9.5f);   // yet it went on along it
+    EXPECT_TRUE(mover->isGrounded());
+
+    // A fast move into a thin wall does not tunnel through it.
+    box(at("fence", Vec3(0.0f, 1.0f, 12.0f)), Vec3(10.0f, 2.0f, 0.1f));
+    hero->transform().SetPosition(Vec3(0.0f, 0.0f, 10.0f));
+    mover->Move(Vec3(0.0f, 0.0f, 8.0f));
+    EXPECT_LT(hero->transform().position().z, 12.0f - 0.05f - 0.5f);
+
+    // Into a corner it stops at both walls.
+    hero->transform().SetPosition(Vec3(0.0f, 0.0f, 8.0f));
+    for (int i = 0; i < 50; ++i) mover->Move(Vec3(0.2f, 0.0f, 0.2f));
+    EXPECT_LT(hero->transform().position().x, 1.0f);
+    EXPECT_LT(hero->transform().position().z, 12.0f - 0.05f - 0.5f);
+}
+
+TEST_F(Physics, TheMoverIsAMovingBodyForTriggers) {
+    zone("zone", Vec3(3.0f, 1.0f, 0.0f));
+    GameObject* hero = at("hero", Vec3(0.0f));
+    auto* mover = hero->AddComponent<CharacterMover>();
+    mover->center = Vec3(0.0f, 1.0f, 0.0f);
+    log(hero);
+    EXPECT_EQ(step(), Journal{});
+    mover->Move(Vec3(2.0f, 0.0f, 0.0f));  // triggers do not block it
+    EXPECT_FLOAT_EQ(hero->transform().position().x, 2.0f);
+    EXPECT_EQ(step(), (Journal{"zone:Enter:hero", "hero:Enter:zone"}));
+}
+
+TEST_F(Physics, KinematicBodiesFollowTheirTransformAndPushPieces) {
+    box(at("ground", Vec3(0.0f, -0.5f, 0.0f)), Vec3(20.0f, 1.0f, 20.0f));
+    GameObject* piece = at("piece", Vec3(0.0f, 0.25f, 0.0f));
+    sphere(piece, 0.25f);
+    piece->AddComponent<Rigidbody>();
+    GameObject* pusher = at("pusher", Vec3(-2.0f, 0.5f, 0.0f));
+    box(pusher, Vec3(1.0f));
+    auto* rb = kinematic(pusher);
+    steps(10);
+    for (int i = 0; i < 50; ++i) {
+        pusher->transform().Translate(Vec3(0.05f, 0.0f, 0.0f));
+        steps(1);
+    }
+    EXPECT_NEAR(rb->velocity().x, 2.5f, 0.01f);
+    EXPECT_GT(piece->transform().position().x, 0.5f);
+}
+
+}  // namespace
+
+TEST(PhysicsWithoutWorld, ComponentsDoNothingUntilAWorldComes) {
+    std::vector<std::string> journal;
+    Engine engine;
+    GameObject* zoneObject = engine.CreateObject("zone");
+    auto* c = zoneObject->AddComponent<BoxCollider>();
+    c->isTrigger = true;
+    auto* zoneLog = zoneObject->AddComponent<TriggerLog>();
+    zoneLog->journal = &journal;
+    zoneLog->label = "zone";
+    GameObject* hero = engine.CreateObject("hero");
+    auto* mover = hero->AddComponent<CharacterMover>();
+    hero->AddComponent<Rigidbody>()->AddForce(Vec3(1.0f));
+    mover->Move(Vec3(0.5f, 0.0f, 0.0f));
+    EXPECT_FLOAT_EQ(hero->transform().position().x, 0.5f);
+    engine.RunFrame(kStep);
+    EXPECT_TRUE(journal.empty());
+
+    PhysicsWorld world;  // takes in what is already there
+    EXPECT_EQ(world.colliderCount(), 2u);
+    engine.RunFrame(kStep);
+    EXPECT_EQ(journal, std::vector<std::string>{"zone:Enter:hero"});
+}
+
+TEST(PhysicsClasses, AreRegisteredUnderTheirNames) {
+    Engine engine;
+    const std::vector<std::pair<const char*, std::vector<const char*>>> classes = {
+        {"BoxCollider", {"isTrigger", "center", "size"}},
+        {"SphereCollider", {"isTrigger", "center", "radius"}},
+        {"CapsuleCollider", {"isTrigger", "center", "radius", "height"}},
+        {"Rigidbody", {"mass", "drag", "useGravity", "isKinematic", "velocity"}},
+        {"CharacterMover", {"radius", "height", "center"}},
+    };
+    for (auto& [name, fields] : classes) {
+        const ClassInfoBase* info = Registry::Find(name);
+        ASSERT_NE(info, nullptr) << name;
+        EXPECT_TRUE(info->create) << name;
+        for (const char* f : fields) EXPECT_NE(info->FindField(f), nullptr) << name << "." << f;
+    }
+    EXPECT_FALSE(Registry::Find("Rigidbody")->FindField("velocity")->set);
+    EXPECT_NE(Registry::Find("CharacterMover")->FindOp("Move", 1), nullptr);
+}
+
+}  // namespace qv::test

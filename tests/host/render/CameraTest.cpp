@@ -1,0 +1,40 @@
+#include <gtest/gtest.h>
+
+#include "host/EngineFixture.h"
+#include "host/render/Camera.h"
+
+namespace qv::test {
+namespace {
+
+class CameraTest : public ::testing::Test, public EngineFixture {};
+
+TEST_F(CameraTest, ProjectsWhatIsAheadRightAndUpToTheRightPlaceOnScreen) {
+    GameObject* o = make("Main Camera");
+    o->tag = "MainCamera";
+    auto* cam = o->AddComponent<Camera>();
+    make("Other")->AddComponent<Camera>();
+    EXPECT_EQ(Camera::main(), cam);
+    const Vec2 screen(1280, 720);
+    struct Case {
+        Vec3 world;
+        bool right, up;
+    };
+    for (const Case& c : {Case{{1, 1, 5}, true, true}, Case{{-1, -1, 5}, false, false}, Case{{2, -1, 5}, true, false}}) {
+        const Vec3 p = cam->WorldToScreenPoint(c.world, screen);
+        EXPECT_EQ(p.x > screen.x / 2, c.right) << c.world.x;
+        EXPECT_EQ(p.y > screen.y / 2, c.up) << c.world.y;
+        EXPECT_NEAR(p.z, 5.0f, 1e-4f);
+    }
+    const Vec3 centre = cam->WorldToScreenPoint({0, 0, 10}, screen);
+    EXPECT_NEAR(centre.x, 640.0f, 1e-3f);
+    EXPECT_NEAR(centre.y, 360.0f, 1e-3f);
+    EXPECT_LT(cam->WorldToScreenPoint({0, 0, -3}, screen).z, 0.0f);  // behind
+
+    // Looking down from above and behind, as the island's camera does: +Z is up the screen.
+    o->transform().SetPosition({0, 10, -10});
+    o->transform().SetEulerAngles({45, 0, 0});
+    EXPECT_GT(cam->WorldToScreenPoint({0, 0, 3}, screen).y, cam->WorldToScreenPoint({0, 0, -3}, screen).y);
+}
+
+}  // namespace
+}  // namespace qv::test
