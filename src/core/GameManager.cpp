@@ -2,10 +2,13 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 
 #include "core/ResourceManager.h"
 #include "core/SaveManager.h"
+#include "core/Wrapping.h"
 #include "host/core/Application.h"
 #include "host/core/Codec.h"
 #include "host/core/Engine.h"
@@ -47,6 +50,29 @@ T* CachedComponentOn(Ref<T>& cache, const char* objectName) {
 GameObject* CachedObject(Ref<GameObject>& cache, const char* objectName) {
     if (!cache) cache = GameObject::Find(objectName);
     return cache.get();
+}
+
+// x (from 1 to below 1000) with `decimals` decimals, as the number formats "#0.0" and "#0"
+// write a float: cut to its seven significant digits, then rounded half away from zero.
+std::string FixedDecimals(float x, int decimals) {
+    char sci[32];
+    std::snprintf(sci, sizeof sci, "%.6e", static_cast<double>(x));  // d.dddddde+XX
+    const long long digits = std::atoll(sci) * 1000000 + std::atoll(sci + 2);
+    const int exponent = std::atoi(std::strchr(sci, 'e') + 1);
+    long long dropped = 1;  // 10 to the number of digits past the last kept one
+    for (int i = exponent + decimals; i < 6; ++i) dropped *= 10;
+    const long long kept = (digits + dropped / 2) / dropped;
+    char text[32];
+    if (decimals == 0) std::snprintf(text, sizeof text, "%lld", kept);
+    else std::snprintf(text, sizeof text, "%lld.%lld", kept / 10, kept % 10);
+    return text;
+}
+
+// The format "#00": the sign, then at least two digits.
+std::string TwoDigits(int n) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%s%02lld", n < 0 ? "-" : "", std::llabs(static_cast<long long>(n)));
+    return text;
 }
 
 }  // namespace
@@ -102,6 +128,8 @@ int GameManager::advanceLayer() {
     return advanceLayerIns;
 }
 
+int GameManager::advanceRate() { return WrappingMul(advanceLayer(), 10); }
+
 void GameManager::SetNeedToReload(bool value) {
     isNeedToReloadIns = value;
     Log::Info(std::string("isNeedToReload 修改为 ") + (value ? "True" : "False"));
@@ -110,7 +138,11 @@ void GameManager::SetNeedToReload(bool value) {
 // Registries --------------------------------------------------------------------------------
 
 void GameManager::RegisterChunk(int coX, int coZ, GameObject* go) {
-    Chunks.at(coX + 5).at(coZ + 5) = go;
+    // The grid holds coordinates -5 to 4; checked before the shift so no coordinate overflows.
+    auto inGrid = [](int co) { return co >= -5 && co < 5; };
+    if (!inGrid(coX) || !inGrid(coZ))
+        throw std::out_of_range("RegisterChunk: no grid cell " + std::to_string(coX) + ", " + std::to_string(coZ));
+    Chunks[coX + 5][coZ + 5] = go;
 }
 
 void GameManager::RegisterResPoint(GameObject* resPoint, int resID) {
@@ -148,22 +180,13 @@ std::string GameManager::FormatNumber(int oriNum) {
         x /= 1000.0f;
         ++k;
     }
-    char text[32];
-    if (x < 10.0f) {
-        std::snprintf(text, sizeof text, "%.1f", static_cast<double>(x));
-        if (std::string(text) == "10.0") std::snprintf(text, sizeof text, "10");
-    } else {
-        std::snprintf(text, sizeof text, "%.0f", static_cast<double>(x));
-    }
+    std::string text = FixedDecimals(x, x < 10.0f ? 1 : 0);
+    if (text == "10.0") text = "10";
     static const char* const suffix[] = {"", "K", "M", "B"};
-    return std::string(text) + suffix[k];
+    return text + suffix[k];
 }
 
-std::string GameManager::FormatTime(int t) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%02d:%02d", t / 60, t % 60);
-    return text;
-}
+std::string GameManager::FormatTime(int t) { return TwoDigits(t / 60) + ":" + TwoDigits(t % 60); }
 
 bool GameManager::IsEliteEnemy(int type) {
     const auto t = static_cast<CharType>(type);
@@ -247,9 +270,9 @@ void GameManager::AddResourceImp(int rate) {
     PlayMoneySound();
     ResourceManager* ledger = resourceManager();
     if (!ledger) return;
-    ledger->AddResource(static_cast<int>(ResType::Money), 1000 * rate);
-    ledger->AddResource(static_cast<int>(ResType::Wood), 50 * rate);
-    ledger->AddResource(static_cast<int>(ResType::Stone), 10 * rate);
+    ledger->AddResource(static_cast<int>(ResType::Money), WrappingMul(1000, rate));
+    ledger->AddResource(static_cast<int>(ResType::Wood), WrappingMul(50, rate));
+    ledger->AddResource(static_cast<int>(ResType::Stone), WrappingMul(10, rate));
 }
 
 void GameManager::AddCrys(int num) {

@@ -124,7 +124,7 @@ public:
     SaveManager* saveManager();
     GameObject* audioManager();
     int advanceLayer();
-    int advanceRate() { return advanceLayer() * 10; }
+    int advanceRate();
 
     // Registries.
     void RegisterRobot(GameObject* go) { robots.push_back(go); }

@@ -4,6 +4,7 @@
 
 #include "core/GameManager.h"
 #include "core/SaveManager.h"
+#include "core/Wrapping.h"
 #include "host/ui/Text.h"
 
 namespace qv {
@@ -33,12 +34,12 @@ void ResourceManager::SetResource(int resourceID, int num) {
 }
 
 void ResourceManager::AddResource(int resourceID, int num) {
-    SetResource(resourceID, GetResource(resourceID) + num);
+    SetResource(resourceID, WrappingAdd(GetResource(resourceID), num));
     if (resourceID != static_cast<int>(ResType::Glory)) return;
     GameManager* gm = GameManager::Instance();
     if (!gm) return;
-    if (gm->isInEndless) gm->gloryLastCycleENDLESS += num;
-    else gm->gloryLastCycle += num;
+    int& earned = gm->isInEndless ? gm->gloryLastCycleENDLESS : gm->gloryLastCycle;
+    earned = WrappingAdd(earned, num);
 }
 
 void ResourceManager::SetResourceText(GameObject* go, int num, int resID) {

@@ -1,6 +1,7 @@
 #include "core/StoreController.h"
 
 #include "core/ResourceManager.h"
+#include "core/Wrapping.h"
 #include "host/physics/Collider.h"
 #include "host/scene/SceneLoader.h"
 #include "ui/EmphasizeAnimator.h"
@@ -46,11 +47,11 @@ void StoreController::OnTriggerEnter(Collider& other) {
     const int n = pocket && pocket->state != PocketState::Empty ? pocket->itemNum : 0;
     if (a != 0) {
         ledger->SetResource(k, 0);
-        ledger->SetResource(1, ledger->GetResource(1) + a * price);
+        ledger->AddResource(1, WrappingMul(a, price));
     }
     if (n != 0 && pocket->nowResID == k) {
         pocket->ClearPocket();
-        ledger->SetResource(1, ledger->GetResource(1) + n * price);
+        ledger->AddResource(1, WrappingMul(n, price));
     } else if (a == 0) {
         return;  // nothing to sell
     }

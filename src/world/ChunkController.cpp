@@ -6,6 +6,7 @@
 #include "core/GameManager.h"
 #include "core/ResourceManager.h"
 #include "core/SaveManager.h"
+#include "core/Wrapping.h"
 #include "host/input/Input.h"
 #include "host/physics/Collider.h"
 #include "ui/EmphasizeAnimator.h"
@@ -43,7 +44,7 @@ void ChunkController::CalPrice() {
     const int az = std::abs(coZ);
     const int n = ax + az;
     chunkPrice = 5;
-    for (int i = 1; i < n; ++i) chunkPrice *= 8;
+    for (int i = 1; i < n; ++i) chunkPrice = WrappingMul(chunkPrice, 8);
     if (ax == 2 || az == 2) chunkPrice = 500;
     if (ax == 2 && az == 2) chunkPrice = 1000;
 }
@@ -163,7 +164,7 @@ void ChunkController::BuyChunk(bool isAdmin) {
     if (!isAdmin) {
         GameManager* gm = GameManager::Instance();
         if (ResourceManager* ledger = gm ? gm->resourceManager() : nullptr)
-            ledger->SetResource(kMoney, ledger->GetResource(kMoney) - chunkPrice);
+            ledger->SetResource(kMoney, WrappingSub(ledger->GetResource(kMoney), chunkPrice));
     }
     SetState(ChunkState::Active);
     isReadyBuy = false;

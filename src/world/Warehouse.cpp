@@ -5,6 +5,7 @@
 #include "core/GameManager.h"
 #include "core/ResourceManager.h"
 #include "core/SaveManager.h"
+#include "core/Wrapping.h"
 #include "host/animation/Animator.h"
 #include "host/core/Engine.h"
 #include "host/core/Log.h"
@@ -92,7 +93,7 @@ void StockDetector::Deliver(PocketController& pocket) {
     const int r = pocket.nowResID;
     GameManager* gm = GameManager::Instance();
     if (ResourceManager* ledger = gm ? gm->resourceManager() : nullptr)
-        ledger->SetResource(r, ledger->GetResource(r) + ResIncrease(n));
+        ledger->SetResource(r, WrappingAdd(ledger->GetResource(r), ResIncrease(n)));
     GameObject* model = warehouseGo.get();
     if (auto* pulse = model ? model->GetComponent<EmphasizeAnimator>() : nullptr) pulse->Act(1.3f);
     pocket.ClearPocket();
@@ -105,8 +106,8 @@ int StockDetector::ResIncrease(int oriNum) {
     SaveManager* save = gm ? gm->saveManager() : nullptr;
     if (!gm || !gm->isInEndless || !save) return oriNum;
     const int v = save->globalUpgradeENDLESS[11];
-    int total = oriNum * (v / 100 + 1);
-    if (Random::Range(0, 100) < v % 100) total += oriNum;
+    int total = WrappingMul(oriNum, v / 100 + 1);
+    if (Random::Range(0, 100) < v % 100) total = WrappingAdd(total, oriNum);
     return total;
 }
 

@@ -2,6 +2,7 @@
 // and button, the explore hint, the endless spreading purchase and the side detectors.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 
 #include "core/SaveManager.h"
@@ -87,6 +88,7 @@ TEST_F(ChunkTest, CoordinatesComeFromThePositionAndPricesFromTheDistance) {
         {{0, 0, -5}, 0, -1, 5},       {{5, 0, 5}, 1, 1, 40},        {{-5, 0, 5}, -1, 1, 40},
         {{10, 0, 0}, 2, 0, 500},      {{10, 0, -5}, 2, -1, 500},    {{-10, 0, 10}, -2, 2, 1000},
         {{10, 0, -10}, 2, -2, 1000},  {{15, 0, 0}, 3, 0, 320},      {{15, 0, 5}, 3, 1, 2560},
+        {{55, 0, 0}, 11, 0, 1 << 30},  // 5 times 8 to the 10th wraps past the top as in 32 bits
     };
     for (const Case& c : cases) {
         GameObject* o = make("Probe");
@@ -96,6 +98,15 @@ TEST_F(ChunkTest, CoordinatesComeFromThePositionAndPricesFromTheDistance) {
         EXPECT_EQ(chunk->coZ, c.coZ) << c.position.z;
         EXPECT_EQ(chunk->chunkPrice, c.price) << c.coX << "," << c.coZ;
     }
+}
+
+TEST_F(ChunkTest, BuyingWithMoneyWrappedNegativeWrapsItBackPastTheBottom) {
+    ChunkController* c = chunk(1, 0);
+    frames(1);
+    setMoney(std::numeric_limits<int>::min() + 2);
+    c->BuyChunk(false);
+    EXPECT_TRUE(c->IsActive());
+    EXPECT_EQ(ledger.GetResource(1), std::numeric_limits<int>::max() - 2);
 }
 
 TEST_F(ChunkTest, GeneratorCornersByModeAndCycle) {

@@ -2,6 +2,8 @@
 // developer keys.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "core/SaveManager.h"
 #include "game/GameFixture.h"
 #include "host/core/Application.h"
@@ -16,10 +18,15 @@ TEST_F(GameManagerTest, FormatsNumbersAndTimes) {
     const std::pair<int, const char*> numbers[] = {
         {-1, "(T_T)"}, {0, "0"}, {5, "5"}, {999, "999"}, {1000, "1.0K"}, {1260, "1.3K"}, {9960, "10K"},
         {15000, "15K"}, {999999, "1000K"}, {1000000, "1.0M"}, {2000000, "2.0M"}, {2100000000, "2.1B"},
+        // Halves round away from zero, on the float's seven significant digits: 1.05f is
+        // 1.04999995..., which reads 1.050000.
+        {1250, "1.3K"}, {12500, "13K"}, {998500, "999K"}, {999500, "1000K"}, {1050, "1.1K"}, {9950, "10K"},
+        {2500000, "2.5M"}, {1250000000, "1.3B"},
     };
     for (auto [n, text] : numbers) EXPECT_EQ(GameManager::FormatNumber(n), text) << n;
     const std::pair<int, const char*> times[] = {
-        {0, "00:00"}, {59, "00:59"}, {60, "01:00"}, {121, "02:01"}, {600, "10:00"}, {6000, "100:00"}};
+        {0, "00:00"}, {59, "00:59"}, {60, "01:00"}, {121, "02:01"}, {600, "10:00"}, {6000, "100:00"},
+        {-5, "00:-05"}, {-65, "-01:-05"}, {-600, "-10:00"}};
     for (auto [t, text] : times) EXPECT_EQ(GameManager::FormatTime(t), text) << t;
 }
 
@@ -35,6 +42,19 @@ TEST_F(GameManagerTest, DamageIsTheUnblockedPartAndAnImpossibleRateIsLogged) {
         EXPECT_FLOAT_EQ(gm().CalDamage(c.atk, c.defRate), c.damage) << c.defRate;
         EXPECT_EQ(log.contains("防御力取值不合法"), c.warned) << c.defRate;
     }
+}
+
+// Products past the top wrap as a 32-bit register does, like the ledger's sums.
+TEST_F(GameManagerTest, ResourceGrantsAndTheAdvanceRateWrapPastTheTop) {
+    ResourceManager& ledger = EnterLevelWithLedger();
+    frames(1);
+    gm().AddResource(3000000);  // a thousand times: three billion
+    EXPECT_EQ(ledger.GetResource(1), 5 + 3000000000LL - (1LL << 32));
+    EXPECT_EQ(ledger.GetResource(2), 150000000);
+    EXPECT_EQ(ledger.GetResource(3), 30000000);
+
+    gm().advanceLayerIns = 300000000;
+    EXPECT_EQ(gm().advanceRate(), 3000000000LL - (1LL << 32));
 }
 
 TEST_F(GameManagerTest, KindLookups) {
@@ -112,6 +132,15 @@ TEST_F(GameManagerTest, EnteringALevelEmptiesTheRegistriesAndWritesTheLevelTable
     EXPECT_EQ(g.barrierCost[2], 200);
     EXPECT_EQ(g.resPointStockNum, (std::array<int, 5>{-1, 0, 5, 10, 10}));
     EXPECT_EQ(g.resPointReviveTime[4], 15.0f);
+}
+
+TEST_F(GameManagerTest, ChunksRegisterOnlyInsideTheGrid) {
+    GameObject* chunk = make("Chunk");
+    gm().RegisterChunk(-5, 4, chunk);
+    EXPECT_EQ(gm().Chunks[0][9].get(), chunk);
+    const std::pair<int, int> outside[] = {{5, 0}, {0, -6}, {std::numeric_limits<int>::max(), 0},
+                                           {0, std::numeric_limits<int>::min()}};
+    for (auto [x, z] : outside) EXPECT_THROW(gm().RegisterChunk(x, z, chunk), std::out_of_range) << x << ", " << z;
 }
 
 TEST_F(GameManagerTest, WoodStoreMonsterGenAndRobotCallbackRules) {

@@ -1,6 +1,8 @@
 // The scene's resource ledger, its counter texts and the selling posts.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "core/SaveManager.h"
 #include "core/StoreController.h"
 #include "game/GameFixture.h"
@@ -96,6 +98,62 @@ TEST_F(ResourceLedgerTest, OverflowBadIdsAndAMissingGloryText) {
 
     ledger.SetInfiniteRes();
     for (int kind = 1; kind <= 5; ++kind) EXPECT_EQ(ledger.GetResource(kind), 1000000000);
+}
+
+// A counter pushed past the top wraps round to negative, as a 32-bit register does: its text
+// reads "(T_T)" and DealOverflow sets it back to the ceiling.
+TEST_F(ResourceLedgerTest, DeveloperKeysPastTheTopWrapTheCounterNegative) {
+    constexpr int kTop = std::numeric_limits<int>::max();
+    constexpr int kBottom = std::numeric_limits<int>::min();
+    struct Case {
+        const char* what;
+        GameState scene;
+        const char* key;
+        int kind, before, after;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"key I: ten million money", GameState::MainScene, "i", 1, kTop - 999, kBottom + 10000000 - 1000, "(T_T)"},
+        {"key I up to the very top", GameState::MainScene, "i", 1, kTop - 10000000, kTop, "2.1B"},
+        {"key U: a hundred thousand crystal", GameState::MainScene, "u", 4, kTop, kBottom + 99999, "(T_T)"},
+        {"key U in the store: a hundred thousand glory", GameState::StoreScene, "u", 5, kTop - 99999, kBottom, "(T_T)"},
+    };
+    ResourceManager& ledger = EnterLevelWithLedger();
+    frames(1);
+    GameObject* counters[] = {nullptr, ledger.moneyGo.get(), ledger.woodGo.get(), ledger.stoneGo.get(),
+                              ledger.crystalGo.get(), ledger.gloryGo.get()};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gm().gameState = c.scene;
+        ledger.SetResource(c.kind, c.before);
+        press(c.key);
+        frames(2);
+        EXPECT_EQ(ledger.GetResource(c.kind), c.after);
+        EXPECT_EQ(shown(counters[c.kind]), c.text);
+        EXPECT_EQ(gm().DealOverflow(ledger.GetResource(c.kind)), 2100000000);
+    }
+}
+
+TEST_F(ResourceLedgerTest, GloryEarnedPastTheTopWrapsInTheCountersAndTheCycles) {
+    constexpr int kTop = std::numeric_limits<int>::max();
+    constexpr int kBottom = std::numeric_limits<int>::min();
+    ResourceManager& ledger = EnterLevelWithLedger();
+    frames(1);
+    gm().gloryLastCycle = kTop;
+    gm().AddGlory(100);
+    EXPECT_EQ(ledger.GetResource(5), 100);
+    EXPECT_EQ(gm().gloryLastCycle, kBottom + 99);
+
+    gm().isInEndless = true;
+    gm().gloryLastCycleENDLESS = kTop - 9;
+    ledger.SetResource(5, kTop - 9);
+    ledger.AddResource(5, 10);
+    EXPECT_EQ(ledger.GetResource(5), kBottom);
+    EXPECT_EQ(gm().gloryLastCycleENDLESS, kBottom);
+    EXPECT_EQ(shown(ledger.gloryGo.get()), "(T_T)");
+    ledger.AddResource(5, -1);  // and back round past the bottom
+    EXPECT_EQ(ledger.GetResource(5), kTop);
+    EXPECT_EQ(gm().gloryLastCycleENDLESS, kTop);
 }
 
 TEST_F(ResourceLedgerTest, TheStoreSceneShowsOnlyGloryAndTheMenuLeavesTextsAlone) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <set>
 
 #include "core/SaveManager.h"
@@ -82,6 +83,12 @@ TEST_F(WarehouseTest, DeliveriesEmptyPocketsIntoTheLedgerAndPulseTheWarehouse) {
         frames(20);
     }
 
+    // A delivery past the top wraps the counter round to negative, as a 32-bit register does.
+    ledger.SetResource(2, std::numeric_limits<int>::max() - 4);
+    robot->GetPocket()->LoadItem(2, 10);
+    detector->StockRequest(*robot->gameObject().GetComponent<Collider>());
+    EXPECT_EQ(ledger.GetResource(2), std::numeric_limits<int>::min() + 5);
+
     // A carrier's own trigger volume at the door delivers nothing.
     robot->GetPocket()->LoadItem(2, 1);
     Collider* body = robot->gameObject().GetComponent<Collider>();
@@ -112,6 +119,10 @@ TEST_F(WarehouseTest, TheEndlessYieldBonusMultipliesByWholeHundredsAndGamblesOnT
         for (int i = 0; i < 100; ++i) seen.insert(detector->ResIncrease(4));
         EXPECT_EQ(seen, c.outcomes);
     }
+    // A yield past the top wraps: 1000 times 20000001 is 20000001000, less four times 2^32.
+    gm().isInEndless = true;
+    gm().saveManager()->globalUpgradeENDLESS[11] = 2000000000;
+    EXPECT_EQ(detector->ResIncrease(1000), 20000001000LL - 5 * (1LL << 32));
 }
 
 class WarehouseShelterTest : public WarehouseTest {
@@ -349,6 +360,37 @@ TEST_F(SellingPostPocketTest, StoredStoneAndCarriedStoneAreSoldTogether) {
     EXPECT_EQ(ledger.GetResource(1), 5 + 40);
     EXPECT_EQ(hero->GetPocket()->itemNum, 0);
     EXPECT_EQ(hero->GetPocket()->state, PocketState::Empty);
+}
+
+// Money past the top wraps round to negative, as a 32-bit register does, and reads "(T_T)".
+TEST_F(SellingPostPocketTest, ASalePastTheTopWrapsTheMoneyNegative) {
+    constexpr int kTop = std::numeric_limits<int>::max();
+    constexpr int kBottom = std::numeric_limits<int>::min();
+    struct Case {
+        const char* what;
+        int stored, carried, moneyBefore;
+        long long moneyAfter;
+    };
+    const Case cases[] = {
+        {"stored stone onto money near the top", 7, 0, kTop - 20, kBottom + 7},
+        {"carried stone onto money near the top", 0, 3, kTop - 2, kBottom + 9},
+        {"stored stone worth more than the top", 600000000, 0, 5, 5 + 2400000000LL - (1LL << 32)},
+    };
+    StonePost();
+    PlayerController* hero = MakeHero(Vec3(0, 0, -10));
+    frames(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ledger.SetResource(1, c.moneyBefore);
+        ledger.SetResource(3, c.stored);
+        if (c.carried > 0) hero->GetPocket()->LoadItem(3, c.carried);
+        hero->transform().SetPosition(Vec3(0, 0, 0));
+        frames(3);
+        EXPECT_EQ(ledger.GetResource(1), c.moneyAfter);
+        EXPECT_EQ(ledger.moneyGo->GetComponentInChildren<Text>(true)->text, "(T_T)");
+        hero->transform().SetPosition(Vec3(0, 0, -10));
+        frames(3);
+    }
 }
 
 TEST_F(SellingPostPocketTest, NothingStoredAndAnotherKindCarriedSellsNothing) {
