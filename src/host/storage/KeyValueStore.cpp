@@ -1,9 +1,11 @@
 #include "host/storage/KeyValueStore.h"
 
+#include <openssl/evp.h>
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <ctime>
 #include <system_error>
 
@@ -14,7 +16,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A lock held by another program is not damage: such a file is never moved aside.
+using Entries = std::map<std::string, std::variant<int, std::string>>;
+
+// PRAGMA user_version of a file whose saves carry a checksum; files made before checksums were kept
+// have 0. A checksummed file whose checksum row is gone is damaged, not old.
+constexpr int kChecksummedFormat = 1;
+
+// Only these mean the file itself is damaged. Anything else (an I/O error, a full disk, a lock, a
+// file that cannot be opened) says nothing about the save inside, so such a file is never moved aside.
+bool IsDamage(int code) {
+    const int primary = code & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
 bool IsBusy(int code) {
     const int primary = code & 0xff;
     return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
@@ -40,6 +54,11 @@ bool Exists(const fs::path& path) {
     return fs::exists(fs::symlink_status(path, ec));
 }
 
+void RemoveIfThere(const fs::path& path) {
+    std::error_code ec;
+    fs::remove(path, ec);
+}
+
 std::string ColumnText(sqlite3_stmt* statement, int column) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
     if (!text) return {};
@@ -55,35 +74,95 @@ void BindText(sqlite3_stmt* statement, int index, const std::string& text) {
     sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
 }
 
+// Runs a query of at most one row; `found` gets the text of its first column if there is a row.
+int QuerySingle(sqlite3* db, const char* sql, std::optional<std::string>& found) {
+    sqlite3_stmt* query = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &query, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(query);
+    if (rc == SQLITE_ROW) found = ColumnText(query, 0);
+    if (rc == SQLITE_ROW || rc == SQLITE_DONE) rc = SQLITE_OK;
+    sqlite3_finalize(query);
+    return rc;
+}
+
+// Reads every entry of the kv table; returns SQLite's result (SQLITE_OK when all were read).
+int LoadEntries(sqlite3* db, Entries& entries) {
+    sqlite3_stmt* select = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT key, value FROM kv", -1, &select, nullptr);
+    while (rc == SQLITE_OK && (rc = sqlite3_step(select)) == SQLITE_ROW) {
+        const int type = sqlite3_column_type(select, 1);
+        std::string key = ColumnText(select, 0);
+        if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) entries[key] = ClampToInt(sqlite3_column_int64(select, 1));
+        else entries[key] = ColumnText(select, 1);
+        rc = SQLITE_OK;
+    }
+    sqlite3_finalize(select);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+int LoadStoredChecksum(sqlite3* db, std::optional<std::string>& checksum) {
+    return QuerySingle(db, "SELECT value FROM kv_meta WHERE name = 'checksum'", checksum);
+}
+
+void AppendNumber(std::string& out, std::uint64_t number) {
+    for (int byte = 0; byte < 8; ++byte) out += static_cast<char>((number >> (8 * byte)) & 0xff);
+}
+
+// SHA-256, in hex, over every entry in key order: the key, its type and its value, each length-prefixed
+// so that no two different stores give the same bytes.
+std::string ChecksumOf(const Entries& entries) {
+    std::string bytes;
+    for (const auto& [key, value] : entries) {
+        AppendNumber(bytes, key.size());
+        bytes += key;
+        if (const int* number = std::get_if<int>(&value)) {
+            bytes += 'i';
+            AppendNumber(bytes, static_cast<std::uint64_t>(static_cast<std::int64_t>(*number)));
+        } else {
+            const std::string& text = std::get<std::string>(value);
+            bytes += 't';
+            AppendNumber(bytes, text.size());
+            bytes += text;
+        }
+    }
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr);
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string hex;
+    for (unsigned int i = 0; i < length; ++i) {
+        hex += kHex[digest[i] >> 4];
+        hex += kHex[digest[i] & 0xf];
+    }
+    return hex;
+}
+
+// Opens a copy made for the backup on a connection of its own and checks that it holds exactly the
+// save whose checksum is `expected`.
+std::optional<std::string> VerifyCopy(const fs::path& copy, const std::string& expected) {
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(copy.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    Entries entries;
+    std::optional<std::string> stored;
+    if (rc == SQLITE_OK) rc = LoadEntries(db, entries);
+    if (rc == SQLITE_OK) rc = LoadStoredChecksum(db, stored);
+    std::optional<std::string> error;
+    if (rc != SQLITE_OK) error = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    else if (stored != expected || ChecksumOf(entries) != expected) error = "its checksum does not match the save";
+    sqlite3_close_v2(db);
+    return error;
+}
+
 constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal"};
 
 }  // namespace
 
 KeyValueStore::KeyValueStore(fs::path file) : file_(std::move(file)) {
-    std::error_code ec;
-    if (file_.has_parent_path()) fs::create_directories(file_.parent_path(), ec);
-    if (ec) {
-        RunInMemory("its folder cannot be created (" + ec.message() + ")");
-        return;
-    }
-    std::optional<OpenFailure> failure = TryOpen();
-    if (!failure) return;
-    if (IsBusy(failure->code)) {
-        RunInMemory("it is locked by another program (" + failure->message + ")");
-        return;
-    }
-    if (!Exists(file_)) {
-        RunInMemory("it cannot be created (" + failure->message + ")");
-        return;
-    }
-    fs::path movedTo;
-    if (std::optional<std::string> error = MoveAside(movedTo)) {
-        RunInMemory("it cannot be opened (" + failure->message + ") nor moved aside (" + *error + ")");
-        return;
-    }
-    Log::Warning("key-value store " + file_.string() + " cannot be opened (" + failure->message +
-                 "); moved aside to " + movedTo.string() + ", starting empty");
-    if ((failure = TryOpen())) RunInMemory("a new file cannot be created (" + failure->message + ")");
+    const std::string found = Open();
+    const LogLevel level = opening_ == Opening::Opened   ? LogLevel::Info
+                           : opening_ == Opening::InMemory ? LogLevel::Error
+                                                           : LogLevel::Warning;
+    Log::Write(level, "key-value store " + file_.string() + " " + found);
 }
 
 KeyValueStore::~KeyValueStore() { Close(); }
@@ -126,33 +205,118 @@ void KeyValueStore::DeleteAll() {
 }
 
 void KeyValueStore::Flush() {
-    if (pending_.empty() && !eraseAllPending_) return;
+    const bool writePending = !pending_.empty() || eraseAllPending_ || checksumPending_;
+    if (!writePending && !backupPending_) return;
     if (!db_) {
         // Running in memory: there is nowhere to write, and the values stay readable.
         pending_.clear();
         eraseAllPending_ = false;
         return;
     }
-    std::optional<std::string> error = WriteChanges();
-    if (!error) {
+    const std::string checksum = ChecksumOf(values_);
+    if (writePending) {
+        if (std::optional<std::string> error = WriteChanges(checksum)) {
+            RollBack();
+            Log::Error("key-value store " + file_.string() + ": save failed and was rolled back (" + *error +
+                       "); the changes stay pending for the next flush");
+            return;
+        }
         pending_.clear();
         eraseAllPending_ = false;
-        return;
+        checksumPending_ = false;
     }
-    RollBack();
-    Log::Error("key-value store " + file_.string() + ": save failed and was rolled back (" + *error +
-               "); the changes stay pending for the next flush");
+    backupPending_ = false;
+    if (std::optional<std::string> error = WriteBackup(checksum)) {
+        backupPending_ = true;
+        Log::Warning("key-value store " + file_.string() + ": saved, but its backup " + backupFile().string() +
+                     " was not refreshed (" + *error + "); the previous backup is kept, the next flush tries again");
+    }
 }
 
 const fs::path& KeyValueStore::file() const { return file_; }
 
+fs::path KeyValueStore::backupFile() const { return WithSuffix(file_, ".bak"); }
+
 bool KeyValueStore::inMemory() const { return db_ == nullptr; }
 
+KeyValueStore::Opening KeyValueStore::opening() const { return opening_; }
+
 // Opening -------------------------------------------------------------------------------------------
+// Each step returns what it found, as the end of the one log line that names the file.
+
+std::string KeyValueStore::Open() {
+    std::error_code ec;
+    if (file_.has_parent_path()) fs::create_directories(file_.parent_path(), ec);
+    if (ec) return RunInMemory("its folder cannot be created (" + ec.message() + ")");
+    std::optional<OpenFailure> failure = TryOpen();
+    if (!failure) {
+        opening_ = Opening::Opened;
+        return "opened with " + std::to_string(values_.size()) + " keys" +
+               (checksumPending_ ? " (no checksum yet: the next flush writes one)" : "");
+    }
+    if (IsBusy(failure->code)) return RunInMemory("it is locked by another program (" + failure->message + ")");
+    if (!IsDamage(failure->code)) return RunInMemory("it cannot be opened (" + failure->message + ")");
+    return RecoverFromDamage(*failure);
+}
+
+// Moves the damaged file aside and puts a copy of the backup in its place. The copy is made first, so a
+// failure to make it (a full disk) leaves everything as it was for the next start to try again.
+std::string KeyValueStore::RecoverFromDamage(const OpenFailure& damage) {
+    const std::string found = "is damaged (" + damage.message + ")";
+    const fs::path backup = backupFile();
+    if (!Exists(backup)) return StartEmptyAfterDamage(found + ", no backup");
+    const fs::path restoring = WithSuffix(file_, ".restoring");
+    std::error_code ec;
+    fs::copy_file(backup, restoring, fs::copy_options::overwrite_existing, ec);
+    if (ec) {
+        RemoveIfThere(restoring);
+        return RunInMemory("it " + found + " and its backup cannot be copied (" + ec.message() + ")");
+    }
+    fs::path movedTo;
+    if (std::optional<std::string> error = MoveAside(movedTo)) {
+        RemoveIfThere(restoring);
+        return RunInMemory("it " + found + " and cannot be moved aside (" + *error + ")");
+    }
+    fs::rename(restoring, file_, ec);
+    if (ec) return RunInMemory("it " + found + ", was moved aside to " + movedTo.string() +
+                               " and its backup cannot be put in its place (" + ec.message() + ")");
+    const std::string movedAside = found + " and was moved aside to " + movedTo.string();
+    std::optional<OpenFailure> failure = TryOpen();
+    if (!failure) {
+        opening_ = Opening::RestoredFromBackup;
+        return movedAside + "; fell back to its backup " + backup.string() + ": " + std::to_string(values_.size()) +
+               " keys";
+    }
+    if (!IsDamage(failure->code)) return RunInMemory("it " + movedAside + ", and its restored backup cannot be opened (" +
+                                                     failure->message + ")");
+    return StartEmptyAfterDamage(movedAside + "; its backup " + backup.string() + " is damaged too (" +
+                                 failure->message + "), the copy of it");
+}
+
+std::string KeyValueStore::StartEmptyAfterDamage(const std::string& found) {
+    fs::path movedTo;
+    if (std::optional<std::string> error = MoveAside(movedTo)) {
+        return RunInMemory("it " + found + " cannot be moved aside (" + *error + ")");
+    }
+    if (std::optional<OpenFailure> failure = TryOpen()) {
+        return RunInMemory("it " + found + " was moved aside to " + movedTo.string() +
+                           ", and a new file cannot be created (" + failure->message + ")");
+    }
+    opening_ = Opening::StartedEmpty;
+    return found + " moved aside to " + movedTo.string() + "; starting empty";
+}
+
+std::string KeyValueStore::RunInMemory(const std::string& reason) {
+    Close();
+    values_.clear();
+    opening_ = Opening::InMemory;
+    return "is not used because " + reason + "; the file is left as it is, running in memory: nothing will be saved";
+}
 
 std::optional<KeyValueStore::OpenFailure> KeyValueStore::TryOpen() {
     Close();
     values_.clear();
+    checksumPending_ = false;
     // One thread uses the store, so the connection needs no locking of its own.
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     const int rc = sqlite3_open_v2(file_.c_str(), &db_, flags, nullptr);
@@ -160,62 +324,71 @@ std::optional<KeyValueStore::OpenFailure> KeyValueStore::TryOpen() {
     if (rc != SQLITE_OK) failure = FailureFromDb(rc);
     if (!failure) failure = Configure();
     if (!failure) failure = LoadValues();
+    if (!failure) failure = VerifyChecksum();
     if (!failure) failure = PrepareStatements();
     if (failure) {
         Close();
         values_.clear();
+        return failure;
     }
-    return failure;
+    // The file is known to be good: closing may checkpoint it again.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    backupPending_ = !Exists(backupFile());
+    return std::nullopt;
 }
 
 // A real read of the file first (so a damaged file is caught now, not at the first flush, and before
-// anything is written to it), then the settings and the table.
+// anything is written to it), then the settings and the tables.
 std::optional<KeyValueStore::OpenFailure> KeyValueStore::Configure() {
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, 1000);
     // Until the file is known to be good, closing must not checkpoint: that would write into a damaged
-    // file and delete its -wal before they are moved aside.
+    // (or unreadable) file and delete its -wal before they are moved aside or left for the next start.
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     if (std::optional<OpenFailure> failure = CheckIntegrity()) return failure;
     const char* const setup[] = {
         "PRAGMA journal_mode=WAL",
         "PRAGMA synchronous=NORMAL",
         "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID",
+        "CREATE TABLE IF NOT EXISTS kv_meta(name TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID",
     };
     for (const char* sql : setup) {
         const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) return FailureFromDb(rc);
     }
-    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     return std::nullopt;
 }
 
 std::optional<KeyValueStore::OpenFailure> KeyValueStore::CheckIntegrity() {
-    sqlite3_stmt* check = nullptr;
-    int rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check(1)", -1, &check, nullptr);
-    std::string verdict;
-    if (rc == SQLITE_OK && (rc = sqlite3_step(check)) == SQLITE_ROW) verdict = ColumnText(check, 0);
-    std::optional<OpenFailure> failure;
-    if (rc != SQLITE_ROW) failure = FailureFromDb(rc);
-    else if (verdict != "ok") failure = OpenFailure{SQLITE_CORRUPT, "damaged: " + verdict};
-    sqlite3_finalize(check);
-    return failure;
+    std::optional<std::string> verdict;
+    const int rc = QuerySingle(db_, "PRAGMA quick_check(1)", verdict);
+    if (rc != SQLITE_OK) return FailureFromDb(rc);
+    if (verdict == "ok") return std::nullopt;
+    std::string said = verdict.value_or("no verdict");
+    std::replace(said.begin(), said.end(), '\n', ' ');  // the log gets one line per finding
+    return OpenFailure{SQLITE_CORRUPT, "SQLite's check: " + said};
 }
 
 std::optional<KeyValueStore::OpenFailure> KeyValueStore::LoadValues() {
-    sqlite3_stmt* select = nullptr;
-    int rc = sqlite3_prepare_v2(db_, "SELECT key, value FROM kv", -1, &select, nullptr);
-    while (rc == SQLITE_OK && (rc = sqlite3_step(select)) == SQLITE_ROW) {
-        const int type = sqlite3_column_type(select, 1);
-        std::string key = ColumnText(select, 0);
-        if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) values_[key] = ClampToInt(sqlite3_column_int64(select, 1));
-        else values_[key] = ColumnText(select, 1);
-        rc = SQLITE_OK;
+    const int rc = LoadEntries(db_, values_);
+    if (rc != SQLITE_OK) return FailureFromDb(rc);
+    return std::nullopt;
+}
+
+// SQLite's checks see the structure of the pages, not what the values say: the checksum does.
+std::optional<KeyValueStore::OpenFailure> KeyValueStore::VerifyChecksum() {
+    std::optional<std::string> format;
+    std::optional<std::string> stored;
+    int rc = QuerySingle(db_, "PRAGMA user_version", format);
+    if (rc == SQLITE_OK) rc = LoadStoredChecksum(db_, stored);
+    if (rc != SQLITE_OK) return FailureFromDb(rc);
+    if (!stored) {
+        if (format != "0") return OpenFailure{SQLITE_CORRUPT, "its checksum is missing"};
+        checksumPending_ = true;  // made before checksums were kept, or never flushed
+        return std::nullopt;
     }
-    std::optional<OpenFailure> failure;
-    if (rc != SQLITE_DONE) failure = FailureFromDb(rc);
-    sqlite3_finalize(select);
-    return failure;
+    if (*stored != ChecksumOf(values_)) return OpenFailure{SQLITE_CORRUPT, "its checksum does not match its values"};
+    return std::nullopt;
 }
 
 std::optional<KeyValueStore::OpenFailure> KeyValueStore::PrepareStatements() {
@@ -227,6 +400,9 @@ std::optional<KeyValueStore::OpenFailure> KeyValueStore::PrepareStatements() {
          "INSERT INTO kv(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value"},
         {&statements_.erase, "DELETE FROM kv WHERE key = ?1"},
         {&statements_.eraseAll, "DELETE FROM kv"},
+        {&statements_.setChecksum,
+         "INSERT INTO kv_meta(name, value) VALUES('checksum', ?1) ON CONFLICT(name) DO UPDATE SET value = excluded.value"},
+        {&statements_.copyTo, "VACUUM INTO ?1"},
     };
     for (const auto& [statement, sql] : all) {
         const int rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, statement, nullptr);
@@ -241,8 +417,9 @@ KeyValueStore::OpenFailure KeyValueStore::FailureFromDb(int code) const {
 }
 
 void KeyValueStore::Close() {
-    for (sqlite3_stmt** statement : {&statements_.begin, &statements_.commit, &statements_.rollback,
-                                     &statements_.upsert, &statements_.erase, &statements_.eraseAll}) {
+    for (sqlite3_stmt** statement :
+         {&statements_.begin, &statements_.commit, &statements_.rollback, &statements_.upsert, &statements_.erase,
+          &statements_.eraseAll, &statements_.setChecksum, &statements_.copyTo}) {
         sqlite3_finalize(*statement);
         *statement = nullptr;
     }
@@ -269,22 +446,21 @@ std::optional<std::string> KeyValueStore::MoveAside(fs::path& movedTo) const {
     return std::nullopt;
 }
 
-void KeyValueStore::RunInMemory(const std::string& reason) {
-    Close();
-    values_.clear();
-    Log::Error("key-value store " + file_.string() + " is not used because " + reason +
-               "; running in memory, nothing will be saved");
-}
-
 // Saving --------------------------------------------------------------------------------------------
 
-std::optional<std::string> KeyValueStore::WriteChanges() {
+std::optional<std::string> KeyValueStore::WriteChanges(const std::string& checksum) {
     if (auto error = Step(statements_.begin)) return error;
     if (eraseAllPending_) {
         if (auto error = Step(statements_.eraseAll)) return error;
     }
     for (const auto& [key, change] : pending_) {
         if (auto error = StepChange(key, change)) return error;
+    }
+    BindText(statements_.setChecksum, 1, checksum);
+    if (auto error = Step(statements_.setChecksum)) return error;
+    if (checksumPending_) {
+        const std::string mark = "PRAGMA user_version = " + std::to_string(kChecksummedFormat);
+        if (sqlite3_exec(db_, mark.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) return sqlite3_errmsg(db_);
     }
     return Step(statements_.commit);
 }
@@ -318,6 +494,24 @@ void KeyValueStore::RollBack() {
     if (auto error = Step(statements_.rollback)) {
         Log::Error("key-value store " + file_.string() + ": rollback failed (" + *error + ")");
     }
+}
+
+// Copies the save just committed to "<file>.bak.tmp", checks the copy against its checksum, then renames it
+// over the backup, so the backup is always a whole save that verified.
+std::optional<std::string> KeyValueStore::WriteBackup(const std::string& checksum) {
+    const fs::path temp = WithSuffix(backupFile(), ".tmp");
+    const std::string tempName = temp.string();
+    RemoveIfThere(temp);  // the copy needs a file that does not exist yet
+    BindText(statements_.copyTo, 1, tempName);
+    std::optional<std::string> error = Step(statements_.copyTo);
+    if (!error) error = VerifyCopy(temp, checksum);
+    if (!error) {
+        std::error_code ec;
+        fs::rename(temp, backupFile(), ec);
+        if (ec) error = ec.message();
+    }
+    if (error) RemoveIfThere(temp);
+    return error;
 }
 
 }  // namespace qv
