@@ -137,22 +137,6 @@ std::string ChecksumOf(const Entries& entries) {
     return hex;
 }
 
-// Opens a copy made for the backup on a connection of its own and checks that it holds exactly the
-// save whose checksum is `expected`.
-std::optional<std::string> VerifyCopy(const fs::path& copy, const std::string& expected) {
-    sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(copy.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
-    Entries entries;
-    std::optional<std::string> stored;
-    if (rc == SQLITE_OK) rc = LoadEntries(db, entries);
-    if (rc == SQLITE_OK) rc = LoadStoredChecksum(db, stored);
-    std::optional<std::string> error;
-    if (rc != SQLITE_OK) error = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-    else if (stored != expected || ChecksumOf(entries) != expected) error = "its checksum does not match the save";
-    sqlite3_close_v2(db);
-    return error;
-}
-
 constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal"};
 
 }  // namespace
@@ -259,51 +243,82 @@ std::string KeyValueStore::Open() {
     return RecoverFromDamage(*failure);
 }
 
-// Moves the damaged file aside and puts a copy of the backup in its place. The copy is made first, so a
-// failure to make it (a full disk) leaves everything as it was for the next start to try again.
+// Moves the damaged file aside and puts a copy of the backup in its place. The backup is checked and
+// copied first, so a failure to read or copy it (an I/O error, a full disk) leaves everything as it
+// was for the next start to try again.
 std::string KeyValueStore::RecoverFromDamage(const OpenFailure& damage) {
     const std::string found = "is damaged (" + damage.message + ")";
     const fs::path backup = backupFile();
-    if (!Exists(backup)) return StartEmptyAfterDamage(found + ", no backup");
+    if (!Exists(backup)) return StartEmptyAfterDamage(found, "no backup");
     const fs::path restoring = WithSuffix(file_, ".restoring");
-    std::error_code ec;
-    fs::copy_file(backup, restoring, fs::copy_options::overwrite_existing, ec);
-    if (ec) {
+    RemoveIfThere(restoring);
+    if (std::optional<OpenFailure> failure = CopyBackupTo(restoring)) {
         RemoveIfThere(restoring);
-        return RunInMemory("it " + found + " and its backup cannot be copied (" + ec.message() + ")");
+        if (!IsDamage(failure->code)) {
+            return RunInMemory("it " + found + " and its backup " + backup.string() + " cannot be read (" +
+                               failure->message + ")");
+        }
+        fs::path backupMovedTo;
+        if (std::optional<std::string> error = MoveAside(backup, backupMovedTo)) {
+            return RunInMemory("it " + found + ", so is its backup (" + failure->message + "), and that cannot be moved aside (" +
+                               *error + ")");
+        }
+        return StartEmptyAfterDamage(found, "its backup " + backup.string() + " is damaged too (" + failure->message +
+                                                ") and was moved aside to " + backupMovedTo.string());
     }
     fs::path movedTo;
-    if (std::optional<std::string> error = MoveAside(movedTo)) {
+    if (std::optional<std::string> error = MoveAside(file_, movedTo)) {
         RemoveIfThere(restoring);
         return RunInMemory("it " + found + " and cannot be moved aside (" + *error + ")");
     }
-    fs::rename(restoring, file_, ec);
-    if (ec) return RunInMemory("it " + found + ", was moved aside to " + movedTo.string() +
-                               " and its backup cannot be put in its place (" + ec.message() + ")");
     const std::string movedAside = found + " and was moved aside to " + movedTo.string();
-    std::optional<OpenFailure> failure = TryOpen();
-    if (!failure) {
-        opening_ = Opening::RestoredFromBackup;
-        return movedAside + "; fell back to its backup " + backup.string() + ": " + std::to_string(values_.size()) +
-               " keys";
+    std::error_code ec;
+    fs::rename(restoring, file_, ec);
+    if (ec) return RunInMemory("it " + movedAside + ", and its backup cannot be put in its place (" + ec.message() + ")");
+    if (std::optional<OpenFailure> failure = TryOpen()) {
+        return RunInMemory("it " + movedAside + ", and the copy of its backup cannot be opened (" + failure->message + ")");
     }
-    if (!IsDamage(failure->code)) return RunInMemory("it " + movedAside + ", and its restored backup cannot be opened (" +
-                                                     failure->message + ")");
-    return StartEmptyAfterDamage(movedAside + "; its backup " + backup.string() + " is damaged too (" +
-                                 failure->message + "), the copy of it");
+    opening_ = Opening::RestoredFromBackup;
+    return movedAside + "; fell back to its backup " + backup.string() + ": " + std::to_string(values_.size()) + " keys";
 }
 
-std::string KeyValueStore::StartEmptyAfterDamage(const std::string& found) {
+std::string KeyValueStore::StartEmptyAfterDamage(const std::string& found, const std::string& aboutBackup) {
     fs::path movedTo;
-    if (std::optional<std::string> error = MoveAside(movedTo)) {
-        return RunInMemory("it " + found + " cannot be moved aside (" + *error + ")");
+    if (std::optional<std::string> error = MoveAside(file_, movedTo)) {
+        return RunInMemory("it " + found + " and cannot be moved aside (" + *error + "); " + aboutBackup);
     }
+    const std::string movedAside = found + " and was moved aside to " + movedTo.string() + "; " + aboutBackup;
     if (std::optional<OpenFailure> failure = TryOpen()) {
-        return RunInMemory("it " + found + " was moved aside to " + movedTo.string() +
-                           ", and a new file cannot be created (" + failure->message + ")");
+        return RunInMemory("it " + movedAside + "; a new file cannot be created (" + failure->message + ")");
     }
     opening_ = Opening::StartedEmpty;
-    return found + " moved aside to " + movedTo.string() + "; starting empty";
+    return movedAside + "; starting empty";
+}
+
+// Checks the backup on a connection of its own (which also reads any log it has, after a crash) and
+// writes the save it holds to `copy` as one plain file.
+std::optional<KeyValueStore::OpenFailure> KeyValueStore::CopyBackupTo(const fs::path& copy) const {
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(backupFile().c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        OpenFailure failure = FailureFromDb(db, rc);
+        sqlite3_close_v2(db);
+        return failure;
+    }
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);  // it may be moved aside as it is
+    std::optional<OpenFailure> failure = CheckSave(db, "");
+    sqlite3_stmt* vacuum = nullptr;
+    if (!failure) {
+        const std::string name = copy.string();
+        rc = sqlite3_prepare_v2(db, "VACUUM INTO ?1", -1, &vacuum, nullptr);
+        if (rc == SQLITE_OK) BindText(vacuum, 1, name);
+        if (rc == SQLITE_OK) rc = sqlite3_step(vacuum);
+        if (rc != SQLITE_DONE) failure = FailureFromDb(db, rc);
+    }
+    sqlite3_finalize(vacuum);
+    sqlite3_close_v2(db);
+    return failure;
 }
 
 std::string KeyValueStore::RunInMemory(const std::string& reason) {
@@ -321,7 +336,7 @@ std::optional<KeyValueStore::OpenFailure> KeyValueStore::TryOpen() {
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     const int rc = sqlite3_open_v2(file_.c_str(), &db_, flags, nullptr);
     std::optional<OpenFailure> failure;
-    if (rc != SQLITE_OK) failure = FailureFromDb(rc);
+    if (rc != SQLITE_OK) failure = FailureFromDb(db_, rc);
     if (!failure) failure = Configure();
     if (!failure) failure = LoadValues();
     if (!failure) failure = VerifyChecksum();
@@ -354,7 +369,7 @@ std::optional<KeyValueStore::OpenFailure> KeyValueStore::Configure() {
     };
     for (const char* sql : setup) {
         const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK) return FailureFromDb(rc);
+        if (rc != SQLITE_OK) return FailureFromDb(db_, rc);
     }
     return std::nullopt;
 }
@@ -362,7 +377,7 @@ std::optional<KeyValueStore::OpenFailure> KeyValueStore::Configure() {
 std::optional<KeyValueStore::OpenFailure> KeyValueStore::CheckIntegrity() {
     std::optional<std::string> verdict;
     const int rc = QuerySingle(db_, "PRAGMA quick_check(1)", verdict);
-    if (rc != SQLITE_OK) return FailureFromDb(rc);
+    if (rc != SQLITE_OK) return FailureFromDb(db_, rc);
     if (verdict == "ok") return std::nullopt;
     std::string said = verdict.value_or("no verdict");
     std::replace(said.begin(), said.end(), '\n', ' ');  // the log gets one line per finding
@@ -371,7 +386,7 @@ std::optional<KeyValueStore::OpenFailure> KeyValueStore::CheckIntegrity() {
 
 std::optional<KeyValueStore::OpenFailure> KeyValueStore::LoadValues() {
     const int rc = LoadEntries(db_, values_);
-    if (rc != SQLITE_OK) return FailureFromDb(rc);
+    if (rc != SQLITE_OK) return FailureFromDb(db_, rc);
     return std::nullopt;
 }
 
@@ -381,7 +396,7 @@ std::optional<KeyValueStore::OpenFailure> KeyValueStore::VerifyChecksum() {
     std::optional<std::string> stored;
     int rc = QuerySingle(db_, "PRAGMA user_version", format);
     if (rc == SQLITE_OK) rc = LoadStoredChecksum(db_, stored);
-    if (rc != SQLITE_OK) return FailureFromDb(rc);
+    if (rc != SQLITE_OK) return FailureFromDb(db_, rc);
     if (!stored) {
         if (format != "0") return OpenFailure{SQLITE_CORRUPT, "its checksum is missing"};
         checksumPending_ = true;  // made before checksums were kept, or never flushed
@@ -402,24 +417,42 @@ std::optional<KeyValueStore::OpenFailure> KeyValueStore::PrepareStatements() {
         {&statements_.eraseAll, "DELETE FROM kv"},
         {&statements_.setChecksum,
          "INSERT INTO kv_meta(name, value) VALUES('checksum', ?1) ON CONFLICT(name) DO UPDATE SET value = excluded.value"},
-        {&statements_.copyTo, "VACUUM INTO ?1"},
     };
     for (const auto& [statement, sql] : all) {
         const int rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, statement, nullptr);
-        if (rc != SQLITE_OK) return FailureFromDb(rc);
+        if (rc != SQLITE_OK) return FailureFromDb(db_, rc);
     }
     return std::nullopt;
 }
 
-KeyValueStore::OpenFailure KeyValueStore::FailureFromDb(int code) const {
-    const char* message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
-    return {code, message ? message : sqlite3_errstr(code)};
+// A save on a connection of its own (the backup): SQLite's check, every entry, and the checksum, which
+// must match the entries and, unless `expected` is empty, the save just written.
+std::optional<KeyValueStore::OpenFailure> KeyValueStore::CheckSave(sqlite3* db, const std::string& expected) {
+    std::optional<std::string> verdict;
+    Entries entries;
+    std::optional<std::string> stored;
+    int rc = QuerySingle(db, "PRAGMA quick_check(1)", verdict);
+    if (rc == SQLITE_OK && verdict != "ok") return OpenFailure{SQLITE_CORRUPT, "it fails SQLite's check"};
+    if (rc == SQLITE_OK) rc = LoadEntries(db, entries);
+    if (rc == SQLITE_OK) rc = LoadStoredChecksum(db, stored);
+    if (rc != SQLITE_OK) return FailureFromDb(db, rc);
+    if (!stored) return OpenFailure{SQLITE_CORRUPT, "its checksum is missing"};
+    const std::string computed = ChecksumOf(entries);
+    if (computed != *stored || (!expected.empty() && computed != expected)) {
+        return OpenFailure{SQLITE_CORRUPT, "its checksum does not match its values"};
+    }
+    return std::nullopt;
+}
+
+KeyValueStore::OpenFailure KeyValueStore::FailureFromDb(sqlite3* db, int code) {
+    const bool saidByDb = db && sqlite3_errcode(db) != SQLITE_OK;
+    return {code, saidByDb ? sqlite3_errmsg(db) : sqlite3_errstr(code)};
 }
 
 void KeyValueStore::Close() {
-    for (sqlite3_stmt** statement :
-         {&statements_.begin, &statements_.commit, &statements_.rollback, &statements_.upsert, &statements_.erase,
-          &statements_.eraseAll, &statements_.setChecksum, &statements_.copyTo}) {
+    CloseBackup();
+    for (sqlite3_stmt** statement : {&statements_.begin, &statements_.commit, &statements_.rollback, &statements_.upsert,
+                                     &statements_.erase, &statements_.eraseAll, &statements_.setChecksum}) {
         sqlite3_finalize(*statement);
         *statement = nullptr;
     }
@@ -429,15 +462,15 @@ void KeyValueStore::Close() {
 
 // Renames the file and its companions to "<file>.broken-<stamp>" (plus "-2", "-3"... if taken), so a new
 // store can start at the old name while the damaged one stays for inspection.
-std::optional<std::string> KeyValueStore::MoveAside(fs::path& movedTo) const {
-    const fs::path base = WithSuffix(file_, ".broken-" + UtcStamp());
+std::optional<std::string> KeyValueStore::MoveAside(const fs::path& file, fs::path& movedTo) {
+    const fs::path base = WithSuffix(file, ".broken-" + UtcStamp());
     movedTo = base;
     for (int n = 2; Exists(movedTo); ++n) movedTo = WithSuffix(base, "-" + std::to_string(n));
     std::error_code ec;
-    fs::rename(file_, movedTo, ec);
+    fs::rename(file, movedTo, ec);
     if (ec) return ec.message();
     for (const char* suffix : kCompanions) {
-        const fs::path companion = WithSuffix(file_, suffix);
+        const fs::path companion = WithSuffix(file, suffix);
         if (!Exists(companion)) continue;
         // A stale log left at the old name would be replayed into the new store, so it must go too.
         fs::rename(companion, WithSuffix(movedTo, suffix), ec);
@@ -496,22 +529,47 @@ void KeyValueStore::RollBack() {
     }
 }
 
-// Copies the save just committed to "<file>.bak.tmp", checks the copy against its checksum, then renames it
-// over the backup, so the backup is always a whole save that verified.
+// Copies the save just committed into the backup, a store file of its own updated in one transaction
+// by SQLite's backup API, then checks the copy against the checksum, so the backup is always a whole
+// save that verified. A backup found damaged is moved aside; the next flush writes a new one.
 std::optional<std::string> KeyValueStore::WriteBackup(const std::string& checksum) {
-    const fs::path temp = WithSuffix(backupFile(), ".tmp");
-    const std::string tempName = temp.string();
-    RemoveIfThere(temp);  // the copy needs a file that does not exist yet
-    BindText(statements_.copyTo, 1, tempName);
-    std::optional<std::string> error = Step(statements_.copyTo);
-    if (!error) error = VerifyCopy(temp, checksum);
-    if (!error) {
-        std::error_code ec;
-        fs::rename(temp, backupFile(), ec);
-        if (ec) error = ec.message();
-    }
-    if (error) RemoveIfThere(temp);
+    std::optional<OpenFailure> failure;
+    if (!backupDb_) failure = OpenBackup();
+    if (!failure) failure = CopyToBackup();
+    if (!failure) failure = CheckSave(backupDb_, checksum);
+    if (!failure) return std::nullopt;
+    CloseBackup();
+    std::string error = failure->message;
+    fs::path movedTo;
+    if (IsDamage(failure->code) && !MoveAside(backupFile(), movedTo)) error += "; moved aside to " + movedTo.string();
     return error;
+}
+
+std::optional<KeyValueStore::OpenFailure> KeyValueStore::OpenBackup() {
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    int rc = sqlite3_open_v2(backupFile().c_str(), &backupDb_, flags, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_extended_result_codes(backupDb_, 1);
+        sqlite3_busy_timeout(backupDb_, 1000);
+        // It is checked after every copy and before it is ever used, so it need not wait for the disk.
+        rc = sqlite3_exec(backupDb_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+    }
+    if (rc == SQLITE_OK) return std::nullopt;
+    return FailureFromDb(backupDb_, rc);
+}
+
+std::optional<KeyValueStore::OpenFailure> KeyValueStore::CopyToBackup() {
+    sqlite3_backup* copy = sqlite3_backup_init(backupDb_, "main", db_, "main");
+    if (!copy) return FailureFromDb(backupDb_, sqlite3_errcode(backupDb_));
+    const int stepped = sqlite3_backup_step(copy, -1);
+    const int finished = sqlite3_backup_finish(copy);
+    if (stepped == SQLITE_DONE && finished == SQLITE_OK) return std::nullopt;
+    return FailureFromDb(backupDb_, stepped == SQLITE_DONE ? finished : stepped);
+}
+
+void KeyValueStore::CloseBackup() {
+    sqlite3_close_v2(backupDb_);
+    backupDb_ = nullptr;
 }
 
 }  // namespace qv

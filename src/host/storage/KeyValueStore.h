@@ -70,12 +70,12 @@ private:
         sqlite3_stmt* erase = nullptr;
         sqlite3_stmt* eraseAll = nullptr;
         sqlite3_stmt* setChecksum = nullptr;
-        sqlite3_stmt* copyTo = nullptr;
     };
 
     std::string Open();
     std::string RecoverFromDamage(const OpenFailure& damage);
-    std::string StartEmptyAfterDamage(const std::string& found);
+    std::string StartEmptyAfterDamage(const std::string& found, const std::string& aboutBackup);
+    std::optional<OpenFailure> CopyBackupTo(const std::filesystem::path& copy) const;
     std::string RunInMemory(const std::string& reason);
 
     std::optional<OpenFailure> TryOpen();
@@ -84,18 +84,23 @@ private:
     std::optional<OpenFailure> LoadValues();
     std::optional<OpenFailure> VerifyChecksum();
     std::optional<OpenFailure> PrepareStatements();
-    OpenFailure FailureFromDb(int code) const;
+    static std::optional<OpenFailure> CheckSave(sqlite3* db, const std::string& expected);
+    static OpenFailure FailureFromDb(sqlite3* db, int code);
+    static std::optional<std::string> MoveAside(const std::filesystem::path& file, std::filesystem::path& movedTo);
     void Close();
-    std::optional<std::string> MoveAside(std::filesystem::path& movedTo) const;
 
     std::optional<std::string> WriteChanges(const std::string& checksum);
     std::optional<std::string> Step(sqlite3_stmt* statement);
     std::optional<std::string> StepChange(const std::string& key, const Change& change);
     void RollBack();
     std::optional<std::string> WriteBackup(const std::string& checksum);
+    std::optional<OpenFailure> OpenBackup();
+    std::optional<OpenFailure> CopyToBackup();
+    void CloseBackup();
 
     std::filesystem::path file_;
     sqlite3* db_ = nullptr;
+    sqlite3* backupDb_ = nullptr;  // the backup, opened at the first flush
     Statements statements_;
     Values values_;
     std::map<std::string, Change> pending_;

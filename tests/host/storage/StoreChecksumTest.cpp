@@ -135,19 +135,20 @@ struct DamageCase {
     void (*damageFile)(const fs::path& file);
     void (*damageBackup)(const fs::path& backup);
     Opening opening;
-    size_t movedAside;  // "store.db.broken-..." files afterwards
+    size_t fileMovedAside;    // "store.db.broken-..." afterwards
+    size_t backupMovedAside;  // "store.db.bak.broken-..." afterwards
     bool saveKept;
     const char* said;
 };
 
 const DamageCase kDamageCases[] = {
-    {"altered value, good backup", AlterNote, LeaveAlone, Opening::RestoredFromBackup, 1, true,
+    {"altered value, good backup", AlterNote, LeaveAlone, Opening::RestoredFromBackup, 1, 0, true,
      "checksum does not match"},
-    {"checksum row gone, good backup", DropChecksum, LeaveAlone, Opening::RestoredFromBackup, 1, true,
+    {"checksum row gone, good backup", DropChecksum, LeaveAlone, Opening::RestoredFromBackup, 1, 0, true,
      "checksum is missing"},
-    {"altered value, altered backup", AlterNote, AlterNote, Opening::StartedEmpty, 2, false, "damaged too"},
-    {"altered value, no backup", AlterNote, RemoveFile, Opening::StartedEmpty, 1, false, "no backup"},
-    {"good file, altered backup", LeaveAlone, AlterNote, Opening::Opened, 0, true, "opened with 210 keys"},
+    {"altered value, altered backup", AlterNote, AlterNote, Opening::StartedEmpty, 1, 1, false, "damaged too"},
+    {"altered value, no backup", AlterNote, RemoveFile, Opening::StartedEmpty, 1, 0, false, "no backup"},
+    {"good file, altered backup", LeaveAlone, AlterNote, Opening::Opened, 0, 0, true, "opened with 210 keys"},
 };
 
 TEST(KeyValueStoreChecksumTest, DamagedSaveFallsBackToAGoodBackupOrStartsEmpty) {
@@ -159,19 +160,21 @@ TEST(KeyValueStoreChecksumTest, DamagedSaveFallsBackToAGoodBackupOrStartsEmpty) 
         const Save save = MakeSave(file);
         c.damageFile(file);
         c.damageBackup(backup);
-        const std::string damaged = ReadBytes(file);
+        const std::string damagedFile = ReadBytes(file);
+        const std::string damagedBackup = ReadBytes(backup);
 
         LogCapture log;
         KeyValueStore store(file);
         EXPECT_EQ(store.opening(), c.opening);
         EXPECT_TRUE(log.contains(c.said));
         EXPECT_EQ(Differences(store, save), c.saveKept ? 0 : 210);
-        const std::vector<fs::path> asides = MovedAside(dir.path(), "store.db");
-        EXPECT_EQ(asides.size(), c.movedAside);
-        // The damaged file is kept as it was, for inspection.
-        if (c.movedAside > 0) {
-            EXPECT_TRUE(std::any_of(asides.begin(), asides.end(), [&](const fs::path& p) { return ReadBytes(p) == damaged; }));
-        }
+        // What was damaged is kept as it was, for inspection.
+        const std::vector<fs::path> fileAsides = MovedAside(dir.path(), "store.db");
+        const std::vector<fs::path> backupAsides = MovedAside(dir.path(), "store.db.bak");
+        ASSERT_EQ(fileAsides.size(), c.fileMovedAside);
+        ASSERT_EQ(backupAsides.size(), c.backupMovedAside);
+        for (const fs::path& aside : fileAsides) EXPECT_EQ(ReadBytes(aside), damagedFile);
+        for (const fs::path& aside : backupAsides) EXPECT_EQ(ReadBytes(aside), damagedBackup);
     }
 }
 

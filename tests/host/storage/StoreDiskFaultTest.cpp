@@ -133,13 +133,16 @@ TEST(KeyValueStoreDiskFaultTest, UnusablePathRunsInMemory) {
     }
 }
 
-// Reads the save in `file` through the backup: the file is spoilt, so opening must fall back to it.
+// Reads the save that the backup of `file` holds, the way a start finding `file` spoilt would: it
+// must fall back to the backup (and any log the backup has, as after a crash).
 void ExpectBackupHolds(const fs::path& file, int kept, const std::string& name) {
-    fs::remove_all(file.parent_path() / "spare");
-    fs::create_directories(file.parent_path() / "spare");
     const fs::path spare = file.parent_path() / "spare" / file.filename();
+    fs::remove_all(spare.parent_path());
+    fs::create_directories(spare.parent_path());
     WriteBytes(spare, "not a database at all, only text that is long enough to be a header");
-    fs::copy_file(file.string() + ".bak", spare.string() + ".bak");
+    for (const char* part : {".bak", ".bak-wal"}) {
+        if (fs::exists(file.string() + part)) fs::copy_file(file.string() + part, spare.string() + part);
+    }
     KeyValueStore store(spare);
     EXPECT_EQ(store.opening(), KeyValueStore::Opening::RestoredFromBackup);
     EXPECT_EQ(store.GetInt("kept"), kept);
@@ -153,7 +156,6 @@ protected:
         store_.SetInt("kept", 1);
         store_.SetString("name", "first save");
         store_.Flush();
-        firstBackup_ = ReadBytes(backup_);
     }
 
     // Flushes a second save while the disk makes `fault`, then heals it.
@@ -170,7 +172,6 @@ protected:
     const fs::path backup_ = file_.string() + ".bak";
     FaultyDisk disk_;
     KeyValueStore store_{file_};
-    std::string firstBackup_;
 };
 
 TEST_F(KeyValueStoreFlushFaultTest, FullDiskKeepsTheSaveAndTheNextFlushWritesOnceThereIsSpace) {
@@ -180,7 +181,7 @@ TEST_F(KeyValueStoreFlushFaultTest, FullDiskKeepsTheSaveAndTheNextFlushWritesOnc
     EXPECT_TRUE(log.contains("full"));
     EXPECT_FALSE(store_.inMemory());
     EXPECT_EQ(store_.GetInt("kept"), 2);
-    EXPECT_EQ(ReadBytes(backup_), firstBackup_);
+    ExpectBackupHolds(file_, 1, "first save");
     {
         LogCapture reading;
         KeyValueStore onDisk(file_);
@@ -205,11 +206,11 @@ TEST_F(KeyValueStoreFlushFaultTest, FullDiskKeepsTheSaveAndTheNextFlushWritesOnc
 // (even with nothing new) brings it up to date.
 TEST_F(KeyValueStoreFlushFaultTest, BackupThatCannotBeWrittenKeepsThePreviousOne) {
     LogCapture log;
-    SaveSecondWhile(Fault::WriteFails, ".bak.tmp");
+    SaveSecondWhile(Fault::WriteFails, ".bak-wal");
     EXPECT_TRUE(log.contains(backup_.string()));
     EXPECT_TRUE(log.contains("not refreshed"));
-    EXPECT_EQ(ReadBytes(backup_), firstBackup_);
-    EXPECT_FALSE(fs::exists(backup_.string() + ".tmp"));
+    EXPECT_TRUE(log.contains("full"));
+    ExpectBackupHolds(file_, 1, "first save");
     {
         KeyValueStore onDisk(file_);
         EXPECT_EQ(onDisk.GetInt("kept"), 2);
