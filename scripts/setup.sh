@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config git
-  libsqlite3-dev nlohmann-json3-dev libglm-dev
+  libsqlite3-dev libssl-dev nlohmann-json3-dev libglm-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libbullet-dev librecast-dev
   libsdl2-dev libsdl2-ttf-dev libepoxy-dev libopenal-dev libfontconfig-dev libpng-dev

@@ -2,6 +2,7 @@
 
 #include "host/core/Application.h"
 #include "host/core/Log.h"
+#include "host/storage/Storage.h"
 
 namespace qv {
 
@@ -11,6 +12,7 @@ void PrepareRun(const RunOptions& options) {
     std::error_code ec;
     std::filesystem::create_directories(Application::dataDirectory(), ec);
     if (!ec) Log::OpenFile(Application::dataDirectory() / "quorvale.log");
+    Storage::Open();  // after the log: what it finds in the save file goes there too
 }
 
 }  // namespace qv

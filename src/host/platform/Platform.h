@@ -12,7 +12,8 @@
 
 namespace qv {
 
-// Points the application at the run's data and content folders and opens the log file there.
+// Points the application at the run's data and content folders, opens the log file there, then
+// opens the key-value store (which logs what it found in the save file).
 void PrepareRun(const RunOptions& options);
 
 struct PlatformSystems {

@@ -14,6 +14,8 @@ std::unique_ptr<KeyValueStore>& store() {
 
 std::filesystem::path Storage::File() { return Application::dataDirectory() / "prefs.db"; }
 
+void Storage::Open() { Get(); }
+
 KeyValueStore& Storage::Get() {
     if (!store()) store() = std::make_unique<KeyValueStore>(File());
     return *store();

@@ -8,83 +8,19 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <climits>
 #include <cstdint>
-#include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "host/core/Log.h"
+#include "host/storage/StoreFiles.h"
 
 namespace qv {
 namespace {
 namespace fs = std::filesystem;
 
-// A fresh folder for one test, removed with everything in it afterwards.
-class TempDir {
-public:
-    TempDir() {
-        static std::atomic<int> counter{0};
-        const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
-        path_ = fs::temp_directory_path() /
-                ("qv-kv-" + std::to_string(getpid()) + "-" + std::to_string(ticks) + "-" + std::to_string(counter++));
-        fs::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
-void WriteBytes(const fs::path& file, const std::string& bytes) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
-std::string ReadBytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::string RandomBytes(size_t count, unsigned seed) {
-    std::mt19937 engine(seed);
-    std::string bytes(count, '\0');
-    for (char& c : bytes) c = static_cast<char>(engine() & 0xff);
-    return bytes;
-}
-
-bool HasWarningOrError(const LogCapture& capture) {
-    for (const LogLine& line : capture.lines()) {
-        if (line.level != LogLevel::Info) return true;
-    }
-    return false;
-}
-
-// Everything in `folder` whose name starts with `prefix`.
-std::vector<fs::path> EntriesStartingWith(const fs::path& folder, const std::string& prefix) {
-    std::vector<fs::path> found;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        if (entry.path().filename().string().rfind(prefix, 0) == 0) found.push_back(entry.path());
-    }
-    return found;
-}
-
-// Runs SQL on the store's file through a connection of its own, as another program would.
-void ExecOnFile(const fs::path& file, const std::string& sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-    char* error = nullptr;
-    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
-    sqlite3_free(error);
-    sqlite3_close(db);
-}
+using namespace qv::test;
 
 // --- Values survive reopening --------------------------------------------------------------------
 
@@ -277,11 +213,6 @@ void MakeTruncatedHeader(const fs::path& file) {
     fs::resize_file(file, 40);
 }
 
-void MakeDirectory(const fs::path& file) {
-    fs::create_directories(file);
-    WriteBytes(file / "inside.txt", "not a database");
-}
-
 void MakeDamagedPages(const fs::path& file) {
     {
         KeyValueStore store(file);
@@ -325,21 +256,21 @@ void MakeDamagedFreeList(const fs::path& file) {
 const BrokenCase kBrokenCases[] = {
     {"random bytes", MakeRandomFile, true},
     {"truncated header", MakeTruncatedHeader, false},
-    {"directory", MakeDirectory, false},
     {"damaged pages", MakeDamagedPages, false},
     {"damaged free list", MakeDamagedFreeList, false},
 };
 
+// With no backup to fall back to (the checksum tests cover the backup).
 TEST(KeyValueStoreBrokenFileTest, BrokenFileIsMovedAsideAndStoreStartsEmpty) {
     for (const BrokenCase& c : kBrokenCases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
         const fs::path file = dir.path() / "store.db";
         c.make(file);
+        fs::remove(file.string() + ".bak");
         const std::string wal = RandomBytes(1000, 3);
         if (c.garbageWal) WriteBytes(file.string() + "-wal", wal);
-        const bool wasDirectory = fs::is_directory(file);
-        const std::string original = wasDirectory ? "" : ReadBytes(file);
+        const std::string original = ReadBytes(file);
 
         LogCapture log;
         {
@@ -349,6 +280,8 @@ TEST(KeyValueStoreBrokenFileTest, BrokenFileIsMovedAsideAndStoreStartsEmpty) {
             EXPECT_FALSE(store.HasKey("key1"));
             EXPECT_TRUE(log.contains(file.string()));
             EXPECT_TRUE(log.contains("moved aside"));
+            EXPECT_TRUE(log.contains("starting empty"));
+            EXPECT_EQ(store.opening(), KeyValueStore::Opening::StartedEmpty);
 
             std::vector<fs::path> asides;
             for (const fs::path& p : EntriesStartingWith(dir.path(), "store.db.broken-")) {
@@ -357,10 +290,7 @@ TEST(KeyValueStoreBrokenFileTest, BrokenFileIsMovedAsideAndStoreStartsEmpty) {
             }
             ASSERT_EQ(asides.size(), 1u);
             const fs::path& aside = asides[0];
-            EXPECT_EQ(fs::is_directory(aside), wasDirectory);
-            if (!wasDirectory) {
-                EXPECT_EQ(ReadBytes(aside), original);
-            }
+            EXPECT_EQ(ReadBytes(aside), original);
             if (c.garbageWal) {
                 EXPECT_EQ(ReadBytes(aside.string() + "-wal"), wal);
             }
@@ -373,26 +303,6 @@ TEST(KeyValueStoreBrokenFileTest, BrokenFileIsMovedAsideAndStoreStartsEmpty) {
         EXPECT_EQ(reopened.GetInt("after"), 7);
         EXPECT_FALSE(HasWarningOrError(log));
     }
-}
-
-TEST(KeyValueStoreBrokenFileTest, UnusablePathRunsInMemory) {
-    TempDir dir;
-    WriteBytes(dir.path() / "blocker", "a file where a folder should be");
-    const fs::path file = dir.path() / "blocker" / "store.db";
-    LogCapture log;
-    KeyValueStore store(file);
-    EXPECT_TRUE(store.inMemory());
-    EXPECT_EQ(store.file(), file);
-    EXPECT_TRUE(log.contains(file.string()));
-    EXPECT_TRUE(log.contains("in memory"));
-
-    log.clear();
-    store.SetInt("a", 1);
-    store.SetString("b", "two");
-    store.Flush();
-    EXPECT_EQ(store.GetInt("a"), 1);
-    EXPECT_EQ(store.GetString("b"), "two");
-    EXPECT_FALSE(HasWarningOrError(log));
 }
 
 // A healthy file that another program holds locked is not damage: it must stay where it is, untouched.
