@@ -18,7 +18,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: quorvale [--headless] [--script FILE] [--seed N] [--dt SECONDS] [--data-dir DIR]\n"
-    "                [--content DIR] [--scene NAME] [--check-data] [--version]\n";
+    "                [--content DIR] [--scene NAME] [--check-data] [--version] [--help]\n";
 
 [[noreturn]] void Usage(const std::string& problem) {
     std::cerr << "quorvale: " << problem << '\n' << kUsage;

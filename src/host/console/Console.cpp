@@ -174,7 +174,7 @@ std::string Console::Execute(const std::vector<std::string>& a, std::vector<std:
     if (cmd == "frames") {
         Need(a, 2, 2, "frames N");
         const long count = ParseCount(a[1], "frame count");
-        if (static_cast<double>(count) * frameTime_ > kMaxAdvanceSeconds)
+        if (static_cast<double>(count) * frameTime_ > kMaxAdvanceSeconds + 1e-6)
             throw CommandError("bad frame count: " + a[1] + " frames are more than a day of game time");
         AdvanceFrames(count);
         return Ok();

@@ -378,6 +378,14 @@ TEST_F(ConsoleTest, SecondsUnderTimeScaleZeroAnswersAnErrorInsteadOfHanging) {
     run({{"seconds 0.05", "ok"}, {"time", "ok 0.05 6"}});
 }
 
+TEST_F(ConsoleTest, SecondsUnderANearlyStillTimeScaleStopsAfterADayOfFrames) {
+    // One-second frames keep the day short: 86400 frames, where a million would be needed.
+    Console slow{engine, input, 1.0};
+    engine.clock().timeScale = 1e-6f;
+    EXPECT_EQ(slow.Run("seconds 1"), (std::vector<std::string>{"error: game time runs too slowly: not reached after 86400 frames"}));
+    engine.clock().timeScale = 1.0f;
+}
+
 TEST_F(ConsoleTest, LogPrintsTheLinesSinceTheLastLogThenTheirCount) {
     console.Run("log");  // whatever loading the scene said
     run({{"call Counter TestProbe.Say \"hello\"", "ok"}});
