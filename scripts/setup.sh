@@ -8,7 +8,7 @@ packages=(
   libsqlite3-dev libssl-dev nlohmann-json3-dev libglm-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libbullet-dev librecast-dev
-  libsdl2-dev libsdl2-ttf-dev libepoxy-dev libopenal-dev libfontconfig-dev libpng-dev
+  libsdl2-dev libsdl2-ttf-dev libepoxy-dev libopenal-dev libasound2-dev libfontconfig-dev libpng-dev
   fonts-wqy-microhei fontconfig xvfb xauth libgl1-mesa-dri
 )
 

@@ -42,11 +42,12 @@ inline std::vector<std::string> Lines(const std::string& text) {
 }
 
 // The binary on `scene` with the test's script, in a fresh work folder holding its answers,
-// its errors and its screenshots.
+// its errors and its screenshots. Sound goes to a card that is not there, as on a test machine.
 inline GameRun RunGame(const std::string& scene, const fs::path& content = kContent) {
     fs::remove_all(kWork);
     fs::create_directories(kWork);
-    const std::string command = "cd '" + kWork.string() + "' && xvfb-run -a -s '-screen 0 1280x720x24' '" +
+    const std::string command = "cd '" + kWork.string() + "' && ALSOFT_DRIVERS=alsa ALSA_CARD=qv-no-such-card " +
+                                "xvfb-run -a -s '-screen 0 1280x720x24' '" +
                                 QUORVALE_BINARY + "' --content '" + content.string() + "' --scene " + scene +
                                 " --seed 1 --script '" + QUORVALE_DESKTOP_SCRIPT +
                                 "' --data-dir data > answers.txt 2> errors.txt";

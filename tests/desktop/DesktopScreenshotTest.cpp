@@ -49,6 +49,10 @@ TEST_F(DesktopScreenshots, TheScriptRunsInTheWindowAndTheGameQuitsCleanly) {
     EXPECT_EQ(run->answers,
               "ok DesktopScene\nok\nok\nok desktop-first.png\nok\nok\nok desktop-moved.png\nok 0.19999999999999998 12\nok\n")
         << run->errors;
+    // With no sound device the game says so once; the sound libraries' own lines stay away.
+    EXPECT_NE(run->errors.find("warning: audio: no sound device"), std::string::npos) << run->errors;
+    EXPECT_EQ(run->errors.find("ALSA lib"), std::string::npos) << run->errors;
+    EXPECT_EQ(run->errors.find("AL lib"), std::string::npos) << run->errors;
 }
 
 TEST_F(DesktopScreenshots, TheSceneIsDrawnWithTheMarkerWhereTheCameraPutsIt) {

@@ -13,8 +13,9 @@ namespace {
 // The same allowance as timed waits: a moment reached by summing frame times is not missed
 // by rounding.
 constexpr double kEpsilon = 1e-6;
-// A hitch over a tiny looping clip must not call its events without end.
+// A hitch over a tiny looping clip, or a huge speed, must not call its events without end.
 constexpr double kMaxLoopsPerFrame = 1000;
+constexpr int kMaxEventsPerFrame = 1000;
 
 bool Passes(const AnimatorCondition& c, double value) {
     using Test = AnimatorCondition::Test;
@@ -212,11 +213,18 @@ void Animator::FireEvents(const AnimatorState& state, double from, double to, bo
         lastLoop = std::floor(high / state.length);
         firstLoop = std::max({0.0, std::floor(low / state.length), lastLoop - kMaxLoopsPerFrame + 1});
     }
-    for (double loop = firstLoop; loop <= lastLoop; ++loop) {
+    // Counted in whole numbers: past 2^53 adding one to a double loop number changes nothing, and
+    // a time that is not finite leaves no loops at all.
+    const double span = lastLoop - firstLoop;
+    if (!(span >= 0.0)) return;
+    const int loops = static_cast<int>(std::min(span, kMaxLoopsPerFrame - 1)) + 1;
+    int called = 0;
+    for (int k = 0; k < loops; ++k) {
+        const double loop = firstLoop + k;
         for (const AnimationEvent& event : state.events) {
             const double moment = loop * state.length + event.time;
             if (moment <= low || moment > high) continue;
-            if (!CallEvent(state, event)) return;
+            if (++called > kMaxEventsPerFrame || !CallEvent(state, event)) return;
         }
     }
 }

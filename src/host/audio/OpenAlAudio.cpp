@@ -2,6 +2,9 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <alsa/error.h>
+
+#include <cstdlib>
 
 #include "host/audio/AudioClip.h"
 #include "host/core/Log.h"
@@ -21,9 +24,19 @@ void ToAl(const Vec3& v, ALfloat out[3]) {
 // listener, unpanned.
 constexpr float kPlacedFromBlend = 0.5f;
 
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// Without a sound card ALSA and OpenAL Soft print lines of their own before the game's one clear
+// warning: both are kept off standard error (OpenAL Soft's unless ALSOFT_LOGLEVEL asks for them).
+void QuietSoundLibraries() {
+    setenv("ALSOFT_LOGLEVEL", "0", 0);
+    snd_lib_error_set_handler(IgnoreAlsaError);
+}
+
 }  // namespace
 
 std::unique_ptr<OpenAlAudio> OpenAlAudio::Open(const char* deviceName, std::string& error) {
+    QuietSoundLibraries();
     ALCdevice* device = alcOpenDevice(deviceName);
     if (!device) {
         error = deviceName ? std::string("cannot open sound device '") + deviceName + "'" : "no sound device";

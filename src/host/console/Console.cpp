@@ -10,11 +10,19 @@
 #include "host/core/Registry.h"
 #include "host/input/Input.h"
 #include "host/ui/Button.h"
+#include "host/ui/UiSystem.h"
 
 namespace qv {
 namespace {
 
 std::string Ok() { return "ok"; }
+
+// More game time than a day in one command would keep the run busy for hours: refused.
+constexpr double kMaxAdvanceSeconds = 24.0 * 60.0 * 60.0;
+// Four times full speed (the speed factor grows with the square of the deflection).
+constexpr double kMaxJoystickDeflection = 10.0;
+// What a process can report as its exit status.
+constexpr long kMaxExitStatus = 255;
 
 // Every answer is one line, whatever a message holds.
 std::string OneLine(std::string s) {
@@ -102,6 +110,17 @@ Value* Element(Value& container, const Value& index) {
     throw CommandError("not a list or map: " + FormatValue(container));
 }
 
+// Whether some of the rectangle lies on the screen, where a finger could press it.
+bool OnScreen(const UiRect& r, Vec2 screen) {
+    return r.width > 0.0f && r.height > 0.0f && r.x < screen.x && r.x + r.width > 0.0f && r.y < screen.y &&
+           r.y + r.height > 0.0f;
+}
+
+std::string FormatRect(const UiRect& r) {
+    const auto f = [](float v) { return FormatFloat(v, true); };
+    return "(" + f(r.x) + ", " + f(r.y) + ", " + f(r.width) + ", " + f(r.height) + ")";
+}
+
 Object& TargetOf(const Member& m, GameObject& o) {
     Object* target = m.cls->TargetOn(o);
     if (!target) throw CommandError("object '" + o.path() + "' has no component " + m.cls->name);
@@ -117,7 +136,9 @@ const FieldInfo& FieldOf(const Member& m) {
 }  // namespace
 
 Console::Console(Engine& engine, Input& input, double frameTime)
-    : engine_(engine), input_(input), frameTime_(frameTime) {}
+    : engine_(engine), input_(input), frameTime_(frameTime), screenSize_([] { return kHeadlessScreen; }) {}
+
+void Console::SetScreenSize(ScreenSize size) { screenSize_ = std::move(size); }
 
 void Console::AddCommand(std::string name, Command command) { extra_.emplace_back(std::move(name), std::move(command)); }
 
@@ -152,7 +173,10 @@ std::string Console::Execute(const std::vector<std::string>& a, std::vector<std:
     const std::string& cmd = a[0];
     if (cmd == "frames") {
         Need(a, 2, 2, "frames N");
-        AdvanceFrames(ParseCount(a[1], "frame count"));
+        const long count = ParseCount(a[1], "frame count");
+        if (static_cast<double>(count) * frameTime_ > kMaxAdvanceSeconds + 1e-6)
+            throw CommandError("bad frame count: " + a[1] + " frames are more than a day of game time");
+        AdvanceFrames(count);
         return Ok();
     }
     if (cmd == "seconds") return Seconds(a);
@@ -187,7 +211,9 @@ std::string Console::Execute(const std::vector<std::string>& a, std::vector<std:
     }
     if (cmd == "quit") {
         Need(a, 1, 2, "quit [STATUS]");
-        exitStatus_ = a.size() == 2 ? static_cast<int>(ParseCount(a[1], "status")) : 0;
+        const long status = a.size() == 2 ? ParseCount(a[1], "status") : 0;
+        if (status > kMaxExitStatus) throw CommandError("bad status: " + a[1] + " (0..255)");
+        exitStatus_ = static_cast<int>(status);
         finished_ = true;
         return Ok();
     }
@@ -201,11 +227,16 @@ std::string Console::Seconds(const std::vector<std::string>& a) {
     const Value v = ParseValue(a[1]);
     // Infinity would never be reached and NaN never compares: both are refused.
     if (!v.isNumber() || !std::isfinite(v.asNumber()) || v.asNumber() < 0) throw CommandError("bad seconds: " + a[1]);
+    if (v.asNumber() > kMaxAdvanceSeconds) throw CommandError("bad seconds: " + a[1] + " is more than a day of game time");
     const double target = engine_.clock().time + v.asNumber();
+    // A time scale near 0 would take more frames than a day of them: stopped there.
+    const long maxFrames = static_cast<long>(kMaxAdvanceSeconds / frameTime_);
     long frames = 0;
     while (!finished_ && engine_.clock().time + 1e-6 < target) {
         if (engine_.clock().timeScale <= 0.0f)
             throw CommandError("game time stands still (time scale 0) after " + std::to_string(frames) + " frames");
+        if (frames >= maxFrames)
+            throw CommandError("game time runs too slowly: not reached after " + std::to_string(frames) + " frames");
         AdvanceFrames(1);
         ++frames;
     }
@@ -227,6 +258,10 @@ std::string Console::Joystick(const std::vector<std::string>& a) {
     Need(a, 3, 3, "joystick H V");
     const Value h = ParseValue(a[1]), v = ParseValue(a[2]);
     if (!h.isNumber() || !v.isNumber()) throw CommandError("joystick takes two numbers");
+    if (!std::isfinite(h.asNumber()) || !std::isfinite(v.asNumber()))
+        throw CommandError("joystick takes finite numbers, got " + a[1] + " " + a[2]);
+    if (std::hypot(h.asNumber(), v.asNumber()) > kMaxJoystickDeflection)
+        throw CommandError("joystick deflection " + a[1] + " " + a[2] + " is longer than 10 (5 is full speed)");
     input_.SetJoystick(Vec2(static_cast<float>(h.asNumber()), static_cast<float>(v.asNumber())));
     return Ok();
 }
@@ -252,6 +287,12 @@ std::string Console::Click(const std::vector<std::string>& a) {
     if (!button) throw CommandError("object '" + o.path() + "' has no Button");
     if (!button->CanClick())
         throw CommandError("button '" + o.path() + "' cannot be clicked (inactive or not interactable)");
+    // A player presses what the screen shows: a button off every canvas or off the screen is out of reach.
+    const Vec2 screen = screenSize_();
+    const std::optional<UiRect> rect = UiSystem::current().ScreenRect(o, screen);
+    if (!rect) throw CommandError("button '" + o.path() + "' cannot be clicked (not shown on a canvas)");
+    if (!OnScreen(*rect, screen))
+        throw CommandError("button '" + o.path() + "' cannot be clicked (off the screen at " + FormatRect(*rect) + ")");
     button->Click();
     return Ok();
 }
@@ -260,6 +301,7 @@ std::string Console::Call(const std::vector<std::string>& a) {
     if (a.size() < 3) throw CommandError("usage: call PATH Type.Method ARG...");
     GameObject& o = Resolve(a[1]);
     const Member m = ParseMember(a[2]);
+    if (!m.indexes.empty()) throw CommandError("an operation takes no index: '" + a[2] + "'");
     std::vector<Value> args;
     for (std::size_t i = 3; i < a.size(); ++i) args.push_back(ParseValue(a[i]));
     const Value result = CallOperation(o, m.cls->name, m.name, args, SceneContext{});

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/core/Log.h"
+#include "host/core/Math.h"
 
 namespace qv {
 
@@ -29,6 +30,12 @@ public:
     // Commands a face adds (the desktop face's screenshot): gets the arguments, returns the answer.
     using Command = std::function<std::string(const std::vector<std::string>& args)>;
     void AddCommand(std::string name, Command command);
+
+    // The screen `click` checks a button against: 1280 x 720 headless; the window's drawable
+    // size on the desktop.
+    static inline const Vec2 kHeadlessScreen{1280.0f, 720.0f};
+    using ScreenSize = std::function<Vec2()>;
+    void SetScreenSize(ScreenSize size);
 
     // Advances the game frame by frame; stops early if the game quits.
     void AdvanceFrames(long count);
@@ -52,6 +59,7 @@ private:
     LogCapture capture_;
     bool finished_ = false;
     int exitStatus_ = 0;
+    ScreenSize screenSize_;
     std::vector<std::pair<std::string, Command>> extra_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 
 #include "host/core/Component.h"
 #include "host/core/Engine.h"
@@ -70,6 +71,16 @@ Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
 
 // ---- GameObject
 
+namespace {
+// A parent's scale to divide by: a mirrored (negative) part keeps its sign, and a part near zero
+// is kept from dividing by zero.
+Vec3 SafeDivisor(const Vec3& scale) {
+    Vec3 d;
+    for (int i = 0; i < 3; ++i) d[i] = std::abs(scale[i]) < 1e-6f ? std::copysign(1e-6f, scale[i]) : scale[i];
+    return d;
+}
+}  // namespace
+
 GameObject::GameObject(std::string objectName) : name(std::move(objectName)) {}
 
 GameObject::~GameObject() = default;
@@ -104,7 +115,7 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
         transform_.SetPosition(worldPos);
         transform_.SetRotation(worldRot);
         const Vec3 parentScale = newParent ? newParent->transform_.lossyScale() : Vec3(1.0f);
-        transform_.SetLocalScale(worldScale / glm::max(parentScale, Vec3(1e-6f)));
+        transform_.SetLocalScale(worldScale / SafeDivisor(parentScale));
     }
     if (newParent) kept_ = false;
     Engine::current().OnReparented(this, old);

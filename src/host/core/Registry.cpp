@@ -193,6 +193,17 @@ TemplateRef Codec<TemplateRef>::decode(const Value& v, const DecodeContext&) {
 
 // ---- The host's own classes
 
+namespace {
+
+// The object itself, or one of its own descendants, would make a loop: refused, nothing moves.
+void SetParentRefusingLoops(GameObject& o, GameObject* parent) {
+    for (const GameObject* p = parent; p; p = p->parent())
+        if (p == &o) throw ValueError("'" + parent->path() + "' cannot be the parent of '" + o.path() + "': it would make a loop");
+    o.SetParent(parent);
+}
+
+}  // namespace
+
 void RegisterHostClasses() {
     ClassInfo<GameObject> go = Registry::AddBuiltin("GameObject");
     go.property<std::string>("name", [](GameObject& o) { return o.name; },
@@ -216,7 +227,7 @@ void RegisterHostClasses() {
         .property<Vec3>("localScale", [](GameObject& o) { return o.transform().localScale(); },
                         [](GameObject& o, Vec3 s) { o.transform().SetLocalScale(s); })
         .property<GameObject*>("parent", [](GameObject& o) { return o.parent(); },
-                               [](GameObject& o, GameObject* p) { o.SetParent(p); });
+                               SetParentRefusingLoops);
 
     Registry::Add<Button>("Button");
     Registry::Add<VirtualJoystick>("VirtualJoystick");

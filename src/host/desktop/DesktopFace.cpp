@@ -206,6 +206,7 @@ int RunDesktop(const RunOptions& options, const std::function<void()>& registerC
             });
             console.AddCommand("mouse", [&](const std::vector<std::string>& args) { return MouseCommand(window, args); });
             console.AddCommand("uirect", UiRectOf);
+            console.SetScreenSize(Screen::size);
             ConnectUi();
             engine.LoadFirstScene(options.firstScene);
             if (script.is_open()) RunScript(console, script);

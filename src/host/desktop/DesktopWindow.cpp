@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -25,9 +26,34 @@ bool SoftwareRasteriser() {
     return name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos;
 }
 
+bool Set(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+// Whether a Wayland compositor could be reached at all: without any of these the Wayland client
+// library only prints its complaint about XDG_RUNTIME_DIR.
+bool WaylandReachable() {
+    const char* display = std::getenv("WAYLAND_DISPLAY");
+    return Set("XDG_RUNTIME_DIR") || Set("WAYLAND_SOCKET") || (display && display[0] == '/');
+}
+
+// SDL tries its video drivers in order; Wayland is left out of that order when it cannot be
+// reached, unless the user chose the drivers (SDL_VIDEODRIVER).
+void SkipUnreachableWayland() {
+    if (Set("SDL_VIDEODRIVER") || WaylandReachable()) return;
+    std::string drivers;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const std::string name = SDL_GetVideoDriver(i);
+        if (name != "wayland") drivers += (drivers.empty() ? "" : ",") + name;
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+}
+
 }  // namespace
 
 DesktopWindow::DesktopWindow(const WindowOptions& options) {
+    SkipUnreachableWayland();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw DesktopUnavailable(std::string("no video: ") + SDL_GetError());
     if (OffscreenByDefault()) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);

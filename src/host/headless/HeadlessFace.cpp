@@ -1,5 +1,6 @@
 #include "host/headless/HeadlessFace.h"
 
+#include <filesystem>
 #include <istream>
 #include <ostream>
 
@@ -44,8 +45,32 @@ int RunHeadless(const RunOptions& options, std::istream& commands, std::ostream&
     return status;
 }
 
+namespace {
+
+// Whether the folder holds any scene or template to check.
+bool HoldsContent(const std::filesystem::path& folder) {
+    for (const char* part : {"scenes", "templates"}) {
+        std::error_code ec;
+        for (std::filesystem::directory_iterator it(folder / part, ec), end; !ec && it != end; it.increment(ec))
+            if (it->path().extension() == ".json") return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 int CheckData(const RunOptions& options, std::ostream& report, const std::function<void()>& registerClasses) {
     Application::SetContentDirectory(options.contentDir);
+    const std::filesystem::path folder = Application::contentDirectory();
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec)) {
+        report << "no content folder at " << folder.string() << '\n';
+        return 2;
+    }
+    if (!HoldsContent(folder)) {
+        report << "content folder " << folder.string() << " holds no scenes or templates\n";
+        return 2;
+    }
     Engine engine;
     registerClasses();
     const std::vector<std::string> problems = engine.loader().CheckAll();

@@ -3,6 +3,7 @@
 // platform systems the game runs on (input, navigation, physics, audio), made after the engine
 // and gone before it.
 #include <memory>
+#include <stdexcept>
 
 #include "host/audio/AudioSystem.h"
 #include "host/input/Input.h"
@@ -12,8 +13,16 @@
 
 namespace qv {
 
+// A data folder given with --data-dir that cannot be made or written.
+class DataFolderError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // Points the application at the run's data and content folders, opens the log file there, then
-// opens the key-value store (which logs what it found in the save file).
+// opens the key-value store (which logs what it found in the save file). Throws DataFolderError
+// when the folder asked for cannot be used; the default folder only warns (the run then keeps no
+// saves: the store runs in memory).
 void PrepareRun(const RunOptions& options);
 
 struct PlatformSystems {

@@ -236,7 +236,7 @@ std::string KeyValueStore::Open() {
     if (!failure) {
         opening_ = Opening::Opened;
         return "opened with " + std::to_string(values_.size()) + " keys" +
-               (checksumPending_ ? " (no checksum yet: the next flush writes one)" : "");
+               (checksumPending_ && !values_.empty() ? " (no checksum yet: the next flush writes one)" : "");
     }
     if (IsBusy(failure->code)) return RunInMemory("it is locked by another program (" + failure->message + ")");
     if (!IsDamage(failure->code)) return RunInMemory("it cannot be opened (" + failure->message + ")");

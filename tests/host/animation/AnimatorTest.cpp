@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -196,6 +197,22 @@ TEST_F(AnimatorEvents, StopWhenAHandlerEndsTheAnimation) {
             EXPECT_EQ(a->currentState(), "Silent");
         }
         if (victim) engine.DestroyImmediate(victim.get());
+    }
+}
+
+TEST_F(AnimatorEvents, AHugeSpeedStillEndsTheFrameWithFewEvents) {
+    // Each frame crosses far more loops than can be counted one by one in a double.
+    for (float speed : {1e18f, std::numeric_limits<float>::max(), std::numeric_limits<float>::infinity()}) {
+        SCOPED_TRACE(speed);
+        Animator* a = animate("Strikes");
+        a->gameObject().AddComponent<Swordsman>();
+        a->speed = speed;
+        for (int frame = 0; frame < 3; ++frame) {
+            events.clear();
+            frames(1);
+            EXPECT_LE(events.size(), 1000u);
+        }
+        engine.DestroyImmediate(&a->gameObject());
     }
 }
 

@@ -56,9 +56,13 @@ std::string TestName() {
 }
 
 // A content directory of the test's own with clips under audio/; the default comes back after.
+// Each one has a new name: clips are read once a process for each folder, and a test run again
+// (--gtest_repeat) must read its files afresh.
 class TempContent {
 public:
-    TempContent() : root_(fs::temp_directory_path() / ("qv-audio-" + std::to_string(getpid()) + "-" + TestName())) {
+    TempContent()
+        : root_(fs::temp_directory_path() /
+                ("qv-audio-" + std::to_string(getpid()) + "-" + TestName() + "-" + std::to_string(++made_))) {
         fs::remove_all(root_);
         fs::create_directories(root_ / "audio");
         Application::SetContentDirectory(root_);
@@ -74,6 +78,7 @@ public:
     const fs::path& root() const { return root_; }
 
 private:
+    static inline int made_ = 0;
     fs::path root_;
 };
 

@@ -273,6 +273,15 @@ TEST_F(ConsoleTest, ErrorsAnswerOneLineAndTheRunGoesOn) {
         {"call Counter TestProbe.CopyFrom Plain", "error: argument 1: object 'Plain' has no component TestProbe"},
         {"call Nowhere TestProbe.Reset", "error: no object at path 'Nowhere'"},
         {"call Counter", "error: usage: call PATH Type.Method ARG..."},
+        {"call Counter TestProbe.Add[7] 3", "error: an operation takes no index"},
+        {"call Counter TestProbe.Reset[0]", "error: an operation takes no index"},
+        {"set Panel Transform.parent Panel/OkButton", "error: 'Panel/OkButton' cannot be the parent of 'Panel'"},
+        {"set Panel Transform.parent Panel", "error: 'Panel' cannot be the parent of 'Panel'"},
+        {"frames 5184001", "error: bad frame count"},  // a day and a frame at 60 a second
+        {"frames 99999999999999999999", "error: bad frame count"},
+        {"seconds 86401", "error: bad seconds"},
+        {"seconds 1e300", "error: bad seconds"},
+        {"seconds nan", "error: bad seconds"},
         {"click Panel/HiddenButton", "error: button 'Panel/HiddenButton' cannot be clicked"},
         {"click Panel/LockedButton", "error: button 'Panel/LockedButton' cannot be clicked"},
         {"click Counter", "error: object 'Counter' has no Button"},
@@ -281,6 +290,11 @@ TEST_F(ConsoleTest, ErrorsAnswerOneLineAndTheRunGoesOn) {
         {"key sideways a", "error: usage: key down|up|press NAME"},
         {"joystick 1", "error: usage: joystick H V"},
         {"joystick a b", "error: joystick takes two numbers"},
+        {"joystick nan 0", "error: joystick takes"},
+        {"joystick 0 inf", "error: joystick takes"},
+        {"joystick -inf 1", "error: joystick takes"},
+        {"joystick 8 6.1", "error: joystick deflection 8 6.1 is longer than 10"},
+        {"joystick 0 -10.5", "error: joystick deflection"},
         {"exists", "error: usage: exists PATH"},
         {"active Nowhere", "error: no object at path 'Nowhere'"},
         {"count Nope", "error: unknown class 'Nope'"},
@@ -290,13 +304,66 @@ TEST_F(ConsoleTest, ErrorsAnswerOneLineAndTheRunGoesOn) {
         {"log all", "error: usage: log"},
         {"quit x", "error: bad status"},
         {"quit 1 2", "error: usage: quit [STATUS]"},
+        {"quit 256", "error: bad status: 256 (0..255)"},
+        {"quit 4294967299", "error: bad status"},
+        {"quit -1", "error: bad status"},
     };
     for (const auto& [line, error] : errors) {
         // Nothing a failed command touched has changed, and the next command works.
         run({{line, error}, {"get Counter TestProbe.count", "ok 0"}});
         EXPECT_FALSE(console.finished()) << line;
     }
-    run({{"time", "ok 0 0"}});
+    run({
+        {"time", "ok 0 0"},
+        {"get Echo InputEcho.stick", "ok (0, 0)"},
+        {"get Panel Transform.parent", "ok none"},
+        {"get Panel/OkButton Transform.parent", "ok Panel"},
+    });
+}
+
+TEST_F(ConsoleTest, JoystickTakesDeflectionsUpToTen) {
+    run({
+        {"joystick 6 -8", "ok"},
+        {"frames 1", "ok"},
+        {"get Echo InputEcho.stick", "ok (6, -8)"},
+        {"joystick 0 0", "ok"},
+        {"frames 1", "ok"},
+        {"get Echo InputEcho.stick", "ok (0, 0)"},
+    });
+}
+
+TEST_F(ConsoleTest, ClickPressesOnlyAButtonAPlayerCouldPress) {
+    // OkButton: 100 x 100 canvas pixels at the middle of the 1280 x 720 screen; a click adds 5.
+    struct Case {
+        const char* place;
+        bool pressed;
+    };
+    const Case cases[] = {
+        {"(0, 0)", true},
+        {"(-680, 0)", true},     // 10 pixels still on the left edge
+        {"(-700, 0)", false},    // just past it
+        {"(0, 400)", true},      // 10 pixels under the top edge
+        {"(0, 420)", false},
+        {"(5000, -3000)", false},
+    };
+    int clicks = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.place);
+        run({{std::string("set Panel/OkButton RectTransform.anchoredPosition ") + c.place, "ok"},
+             {"click Panel/OkButton", c.pressed ? "ok" : "error: button 'Panel/OkButton' cannot be clicked (off the screen at ("}});
+        clicks += c.pressed ? 1 : 0;
+    }
+    run({{"get Counter TestProbe.count", "ok " + std::to_string(5 * clicks)},
+         {"set Panel/OkButton RectTransform.anchoredPosition (0, 0)", "ok"}});
+    // Not shown: its canvas folded away, or the button taken off every canvas.
+    run({
+        {"set Panel Transform.localScale (0, 0, 1)", "ok"},
+        {"click Panel/OkButton", "error: button 'Panel/OkButton' cannot be clicked (not shown on a canvas)"},
+        {"set Panel Transform.localScale (1, 1, 1)", "ok"},
+        {"set Panel/OkButton Transform.parent none", "ok"},
+        {"click OkButton", "error: button 'OkButton' cannot be clicked (not shown on a canvas)"},
+        {"get Counter TestProbe.count", "ok " + std::to_string(5 * clicks)},
+    });
 }
 
 TEST_F(ConsoleTest, SecondsUnderTimeScaleZeroAnswersAnErrorInsteadOfHanging) {
@@ -309,6 +376,14 @@ TEST_F(ConsoleTest, SecondsUnderTimeScaleZeroAnswersAnErrorInsteadOfHanging) {
     });
     engine.clock().timeScale = 1.0f;
     run({{"seconds 0.05", "ok"}, {"time", "ok 0.05 6"}});
+}
+
+TEST_F(ConsoleTest, SecondsUnderANearlyStillTimeScaleStopsAfterADayOfFrames) {
+    // One-second frames keep the day short: 86400 frames, where a million would be needed.
+    Console slow{engine, input, 1.0};
+    engine.clock().timeScale = 1e-6f;
+    EXPECT_EQ(slow.Run("seconds 1"), (std::vector<std::string>{"error: game time runs too slowly: not reached after 86400 frames"}));
+    engine.clock().timeScale = 1.0f;
 }
 
 TEST_F(ConsoleTest, LogPrintsTheLinesSinceTheLastLogThenTheirCount) {

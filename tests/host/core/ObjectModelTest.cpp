@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <stdexcept>
 
 #include "host/core/Engine.h"
@@ -229,6 +230,31 @@ TEST_F(ObjectModel, WorldTransformsFollowTheParent) {
     child->SetParent(nullptr, false);
     EXPECT_EQ(child->transform().localPosition(), local);
     EXPECT_EQ(engine.roots().back(), child);
+}
+
+TEST_F(ObjectModel, ReparentingUnderAMirroredParentKeepsTheWorldTransform) {
+    const Vec3 parentScales[] = {{-1, 1, 1}, {-2, 0.5f, 3}, {-1, -1, -1}, {0.25f, -4, 1}};
+    for (const Vec3& parentScale : parentScales) {
+        SCOPED_TRACE(testing::Message() << parentScale.x << " " << parentScale.y << " " << parentScale.z);
+        GameObject* mirror = make("Mirror");
+        mirror->transform().SetPosition({4, 0, -1});
+        mirror->transform().SetEulerAngles({0, 45, 0});
+        mirror->transform().SetLocalScale(parentScale);
+        GameObject* child = make("Child");
+        child->transform().SetPosition({3, 1, -2});
+        child->transform().SetEulerAngles({10, 30, 0});
+        child->transform().SetLocalScale({1.5f, 2, 0.5f});
+        const Vec3 position = child->transform().position();
+        const Quat rotation = child->transform().rotation();
+        const Vec3 scale = child->transform().lossyScale();
+        child->SetParent(mirror);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(child->transform().position()[i], position[i], 1e-4f) << i;
+            EXPECT_NEAR(child->transform().lossyScale()[i], scale[i], 1e-5f) << i;
+        }
+        EXPECT_NEAR(std::abs(glm::dot(child->transform().rotation(), rotation)), 1.0f, 1e-5f);
+        engine.DestroyImmediate(mirror);
+    }
 }
 
 TEST_F(ObjectModel, EulerAnglesRoundTripInZXYOrder) {
