@@ -110,11 +110,14 @@ void GameManager::SetNeedToReload(bool value) {
 // Registries --------------------------------------------------------------------------------
 
 void GameManager::RegisterChunk(int coX, int coZ, GameObject* go) {
-    Chunks.at(coX + 5).at(coZ + 5) = go;
+    // The grid runs from -5 to 5 on both axes.
+    const std::size_t x = CheckedIndex(coX + 5LL, Chunks.size(), "RegisterChunk x + 5");
+    const std::size_t z = CheckedIndex(coZ + 5LL, Chunks[x].size(), "RegisterChunk z + 5");
+    Chunks[x][z] = go;
 }
 
 void GameManager::RegisterResPoint(GameObject* resPoint, int resID) {
-    resPoints.at(resID).push_back(resPoint);
+    resPoints[CheckedIndex(resID, resPoints.size(), "RegisterResPoint")].push_back(resPoint);
 }
 
 void GameManager::RegisterMonsterGen(GameObject* go) {
