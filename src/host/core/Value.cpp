@@ -115,7 +115,9 @@ public:
 
 private:
     [[noreturn]] void fail(const std::string& why) const {
-        throw ValueError("cannot read value " + QuoteText(s_) + ": " + why);
+        // A long text is shown by its start: the answer stays one readable line.
+        const std::string shown = s_.size() > 80 ? QuoteText(s_.substr(0, 60)) + "..." : QuoteText(s_);
+        throw ValueError("cannot read value " + shown + ": " + why);
     }
     void skipSpace() {
         while (pos_ < s_.size() && (s_[pos_] == ' ' || s_[pos_] == '\t')) ++pos_;
