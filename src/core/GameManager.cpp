@@ -138,15 +138,14 @@ void GameManager::SetNeedToReload(bool value) {
 // Registries --------------------------------------------------------------------------------
 
 void GameManager::RegisterChunk(int coX, int coZ, GameObject* go) {
-    // The grid holds coordinates -5 to 4; checked before the shift so no coordinate overflows.
-    auto inGrid = [](int co) { return co >= -5 && co < 5; };
-    if (!inGrid(coX) || !inGrid(coZ))
-        throw std::out_of_range("RegisterChunk: no grid cell " + std::to_string(coX) + ", " + std::to_string(coZ));
-    Chunks[coX + 5][coZ + 5] = go;
+    // The grid holds coordinates -5 to 4 on both axes; the shift is done in 64 bits.
+    const std::size_t x = CheckedIndex(coX + 5LL, Chunks.size(), "RegisterChunk x + 5");
+    const std::size_t z = CheckedIndex(coZ + 5LL, Chunks[x].size(), "RegisterChunk z + 5");
+    Chunks[x][z] = go;
 }
 
 void GameManager::RegisterResPoint(GameObject* resPoint, int resID) {
-    resPoints.at(resID).push_back(resPoint);
+    resPoints[CheckedIndex(resID, resPoints.size(), "RegisterResPoint")].push_back(resPoint);
 }
 
 void GameManager::RegisterMonsterGen(GameObject* go) {

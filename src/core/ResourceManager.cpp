@@ -43,7 +43,7 @@ void ResourceManager::AddResource(int resourceID, int num) {
 }
 
 void ResourceManager::SetResourceText(GameObject* go, int num, int resID) {
-    if (!isResUnlocked.at(resID)) {
+    if (!isResUnlocked[CheckedIndex(resID, isResUnlocked.size(), "SetResourceText")]) {
         go->SetActive(false);
         return;
     }

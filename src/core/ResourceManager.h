@@ -4,6 +4,7 @@
 #include <array>
 
 #include "host/core/Component.h"
+#include "host/core/Errors.h"
 #include "host/core/Registry.h"
 
 namespace qv {
@@ -19,11 +20,11 @@ public:
     std::array<int, 10> resPrice{};
     std::array<bool, 10> isResUnlocked{};
 
-    int GetResource(int resourceID) const { return resources.at(resourceID); }
+    int GetResource(int resourceID) const { return resources[CheckedIndex(resourceID, resources.size(), "GetResource")]; }
     void SetResource(int resourceID, int num);
     void AddResource(int resourceID, int num);
-    int GetResPrice(int resID) const { return resPrice.at(resID); }
-    void SetResPrice(int resID, int price) { resPrice.at(resID) = price; }
+    int GetResPrice(int resID) const { return resPrice[CheckedIndex(resID, resPrice.size(), "GetResPrice")]; }
+    void SetResPrice(int resID, int price) { resPrice[CheckedIndex(resID, resPrice.size(), "SetResPrice")] = price; }
     void SetDefaultRes();
     void SetInfiniteRes();
     void SetResourceText(GameObject* go, int num, int resID);

@@ -1,6 +1,7 @@
 // The scene's resource ledger, its counter texts and the selling posts.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 
 #include "core/SaveManager.h"
@@ -95,6 +96,22 @@ TEST_F(ResourceLedgerTest, OverflowBadIdsAndAMissingGloryText) {
     EXPECT_EQ(ledger.GetResource(5), 40);
     EXPECT_THROW(ledger.SetResource(0, 1), std::logic_error);
     EXPECT_THROW(ledger.SetResource(6, 1), std::logic_error);
+    // Kinds the console may ask for: the refusal says which index and which range.
+    const std::pair<std::function<void()>, const char*> outside[] = {
+        {[&] { ledger.GetResource(999999); }, "GetResource: index 999999 is outside 0..9"},
+        {[&] { ledger.GetResPrice(-1); }, "GetResPrice: index -1 is outside 0..9"},
+        {[&] { ledger.SetResPrice(10, 1); }, "SetResPrice: index 10 is outside 0..9"},
+        {[&] { gm().RegisterResPoint(nullptr, 6); }, "RegisterResPoint: index 6 is outside 0..5"},
+        {[&] { gm().RegisterChunk(5, 0, nullptr); }, "RegisterChunk x + 5: index 10 is outside 0..9"},
+    };
+    for (const auto& [call, message] : outside) {
+        try {
+            call();
+            ADD_FAILURE() << "no refusal: " << message;
+        } catch (const std::out_of_range& e) {
+            EXPECT_STREQ(e.what(), message);
+        }
+    }
 
     ledger.SetInfiniteRes();
     for (int kind = 1; kind <= 5; ++kind) EXPECT_EQ(ledger.GetResource(kind), 1000000000);

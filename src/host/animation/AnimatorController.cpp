@@ -9,6 +9,7 @@
 
 #include "host/core/Application.h"
 #include "host/core/Errors.h"
+#include "host/core/Value.h"
 
 namespace qv {
 
@@ -294,8 +295,8 @@ const char* ParameterTypeName(ParameterType type) {
 AnimatorController AnimatorController::FromText(std::string_view text, const std::string& source) {
     json j;
     try {
-        j = json::parse(text);
-    } catch (const json::parse_error& e) {
+        j = ParseJson(text);
+    } catch (const ValueError& e) {
         throw DataError(source + ": not valid JSON: " + e.what());
     }
     return ControllerParser(source).Parse(j);

@@ -7,6 +7,7 @@
 #include "host/core/Binding.h"
 #include "host/core/Engine.h"
 #include "host/core/Errors.h"
+#include "host/core/ObjectPath.h"
 #include "host/core/Registry.h"
 #include "host/input/Input.h"
 #include "host/ui/Button.h"
@@ -57,7 +58,7 @@ std::string Unquote(const std::string& token) {
 GameObject& Resolve(const std::string& token) {
     const std::string path = Unquote(token);
     GameObject* o = Engine::current().FindByPath(path);
-    if (!o) throw CommandError("no object at path '" + path + "'");
+    if (!o) throw CommandError(NoObjectMessage(path));
     return *o;
 }
 

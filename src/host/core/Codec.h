@@ -3,6 +3,7 @@
 // the field's type, so a field declared `int` only ever takes an integer, an enumeration only one
 // of its names, an object reference only a path to an object that exists.
 #include <array>
+#include <limits>
 #include <map>
 #include <string>
 #include <string_view>
@@ -94,18 +95,24 @@ struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, boo
     static std::string typeName() { return "integer"; }
     static T decode(const Value& v, const DecodeContext&) {
         if (v.kind != Value::Kind::Int) ThrowExpected("an integer", v);
-        if (!std::in_range<T>(v.integer)) ThrowExpected("an integer in range", v);
+        if (!std::in_range<T>(v.integer))
+            ThrowExpected("an integer in range " + std::to_string(std::numeric_limits<T>::min()) + ".." +
+                              std::to_string(std::numeric_limits<T>::max()),
+                          v);
         return static_cast<T>(v.integer);
     }
     static Value encode(T i) { return Value::Int(static_cast<std::int64_t>(i)); }
 };
 
+// A finite number that fits a float (`single`) or a double; NaN and infinity are refused, as a
+// conversion to float out of its range would be undefined.
+double DecodeFinite(const Value& v, bool single);
+
 template <class T>
 struct Codec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static std::string typeName() { return "number"; }
     static T decode(const Value& v, const DecodeContext&) {
-        if (!v.isNumber()) ThrowExpected("a number", v);
-        return static_cast<T>(v.asNumber());
+        return static_cast<T>(DecodeFinite(v, std::is_same_v<T, float>));
     }
     static Value encode(T d) { return Value::Float(d, std::is_same_v<T, float>); }
 };
@@ -134,7 +141,7 @@ struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
     static Value encode(E e) { return Value::Name(EnumName(e)); }
 };
 
-// Vectors read from (x, y, z) in the console or [x, y, z] in the data.
+// Vectors read from (x, y, z) in the console or [x, y, z] in the data; each part a finite float.
 std::vector<double> DecodeNumbers(const Value& v, std::size_t count);
 
 template <>

@@ -5,6 +5,7 @@
 #include "host/core/Application.h"
 #include "host/core/Errors.h"
 #include "host/core/Log.h"
+#include "host/core/ObjectPath.h"
 #include "host/core/Registry.h"
 #include "host/scene/SceneLoader.h"
 
@@ -277,28 +278,10 @@ void Engine::KeepAcrossLoads(GameObject* object) {
 }
 
 GameObject* Engine::FindByPath(std::string_view path) const {
-    const std::size_t slash = path.find('/');
-    const std::string_view first = path.substr(0, slash);
-    std::string_view name = first;
-    long index = 0;
-    if (const std::size_t hash = first.find('#'); hash != std::string_view::npos) {
-        name = first.substr(0, hash);
-        try {
-            index = std::stol(std::string(first.substr(hash + 1)));
-        } catch (...) {
-            return nullptr;
-        }
-    }
-    GameObject* root = nullptr;
-    for (GameObject* r : roots_) {
-        if (r->name != name || r->destroying_) continue;
-        if (index-- == 0) {
-            root = r;
-            break;
-        }
-    }
-    if (!root || slash == std::string_view::npos) return root;
-    return root->FindChild(path.substr(slash + 1));
+    const std::optional<std::vector<PathStep>> steps = ReadObjectPath(path);
+    if (!steps || steps->empty()) return nullptr;
+    GameObject* root = PickStep(roots_, steps->front());
+    return root ? root->FindChild(std::span(*steps).subspan(1)) : nullptr;
 }
 
 void Engine::EndLoad(GameObject* builtRoot) {

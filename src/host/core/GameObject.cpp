@@ -1,11 +1,11 @@
 #include "host/core/GameObject.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 #include "host/core/Component.h"
 #include "host/core/Engine.h"
+#include "host/core/ObjectPath.h"
 
 namespace qv {
 
@@ -127,41 +127,16 @@ GameObject* GameObject::root() {
     return o;
 }
 
-namespace {
-// Splits "Name#k" into the name and the index among same-named siblings.
-bool SplitIndexed(std::string_view segment, std::string_view& name, int& index) {
-    name = segment;
-    index = 0;
-    const std::size_t hash = segment.rfind('#');
-    if (hash == std::string_view::npos) return true;
-    const std::string_view digits = segment.substr(hash + 1);
-    auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
-    if (ec != std::errc() || ptr != digits.data() + digits.size() || index < 0) return true;  // a '#' that is part of the name
-    name = segment.substr(0, hash);
-    return true;
-}
-}  // namespace
-
 GameObject* GameObject::FindChild(std::string_view path) const {
+    const std::optional<std::vector<PathStep>> steps = ReadObjectPath(path);
+    return steps ? FindChild(*steps) : nullptr;
+}
+
+GameObject* GameObject::FindChild(std::span<const PathStep> steps) const {
     const GameObject* at = this;
-    while (!path.empty()) {
-        const std::size_t slash = path.find('/');
-        const std::string_view segment = path.substr(0, slash);
-        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
-        if (segment.empty() || segment == ".") continue;
-        std::string_view name;
-        int index = 0;
-        SplitIndexed(segment, name, index);
-        const GameObject* next = nullptr;
-        for (GameObject* child : at->children_) {
-            if (child->destroying_ || child->name != name) continue;
-            if (index-- == 0) {
-                next = child;
-                break;
-            }
-        }
-        if (!next) return nullptr;
-        at = next;
+    for (const PathStep& step : steps) {
+        at = PickStep(at->children_, step);
+        if (!at) return nullptr;
     }
     return const_cast<GameObject*>(at);
 }

@@ -2,6 +2,7 @@
 // Scene objects: a name, a tag, an active flag, a place in the hierarchy, a transform and
 // components. Objects are made and destroyed through the Engine, which owns them.
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -14,6 +15,7 @@ namespace qv {
 
 class Component;
 class GameObject;
+struct PathStep;
 
 // A key for each class, the same wherever it is asked for: finding a component of a final
 // class is then a pointer comparison rather than a dynamic cast.
@@ -96,6 +98,7 @@ public:
     // A child by name, or a path of names "a/b/c" ("Name#k" picks the k-th of that name);
     // inactive children are found too.
     GameObject* FindChild(std::string_view pathOrName) const;
+    GameObject* FindChild(std::span<const PathStep> steps) const;
     // The path from the scene root, as the console and the data write it.
     std::string path() const;
     bool isKept() const;  // kept across scene loads (itself or its root)

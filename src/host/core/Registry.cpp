@@ -1,11 +1,14 @@
 #include "host/core/Registry.h"
 
+#include <cmath>
 #include <filesystem>
+#include <limits>
 #include <unordered_map>
 
 #include "host/audio/AudioClasses.h"
 #include "host/core/Application.h"
 #include "host/core/Engine.h"
+#include "host/core/ObjectPath.h"
 #include "host/input/VirtualJoystick.h"
 #include "host/render/Camera.h"
 #include "host/render/MeshRenderer.h"
@@ -131,7 +134,25 @@ std::vector<double> DecodeNumbers(const Value& v, std::size_t count) {
         ThrowExpected("a vector of " + std::to_string(count) + " numbers", v);
     }
     if (out.size() != count) ThrowExpected("a vector of " + std::to_string(count) + " numbers", v);
+    for (std::size_t i = 0; i < count; ++i) {
+        try {
+            DecodeFinite(Value::Float(out[i], false), true);
+        } catch (const ValueError& e) {
+            throw ValueError("[" + std::to_string(i) + "] of " + FormatValue(v) + ": " + e.what());
+        }
+    }
     return out;
+}
+
+double DecodeFinite(const Value& v, bool single) {
+    if (!v.isNumber()) ThrowExpected("a number", v);
+    const double d = v.asNumber();
+    if (!std::isfinite(d)) ThrowExpected("a finite number", v);
+    const double limit = single ? std::numeric_limits<float>::max() : std::numeric_limits<double>::max();
+    if (std::abs(d) > limit)
+        throw ValueError("the number " + FormatFloat(d, false) + " is outside the range of a " +
+                         (single ? "float" : "double") + " (" + FormatFloat(limit, single) + ")");
+    return d;
 }
 
 std::vector<bool> Codec<std::vector<bool>>::decode(const Value& v, const DecodeContext& ctx) {
@@ -156,7 +177,7 @@ GameObject* DecodeObjectPath(const Value& v, const DecodeContext& ctx, const Cla
         return nullptr;
     }
     GameObject* o = ctx.FindObject(v.text);
-    if (!o) throw ValueError("no object at path '" + v.text + "'");
+    if (!o) throw ValueError(NoObjectMessage(v.text));
     if (needs && !needs->IsOn(*o))
         throw ValueError("object '" + v.text + "' has no component " + needs->name);
     return o;

@@ -1,7 +1,10 @@
 #include "host/core/Value.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <utility>
 #include <nlohmann/json.hpp>
 
 #include "host/core/Errors.h"
@@ -112,7 +115,9 @@ public:
 
 private:
     [[noreturn]] void fail(const std::string& why) const {
-        throw ValueError("cannot read value " + QuoteText(s_) + ": " + why);
+        // A long text is shown by its start: the answer stays one readable line.
+        const std::string shown = s_.size() > 80 ? QuoteText(s_.substr(0, 60)) + "..." : QuoteText(s_);
+        throw ValueError("cannot read value " + shown + ": " + why);
     }
     void skipSpace() {
         while (pos_ < s_.size() && (s_[pos_] == ' ' || s_[pos_] == '\t')) ++pos_;
@@ -128,10 +133,12 @@ private:
         if (pos_ >= s_.size()) fail("missing value");
         const char c = s_[pos_];
         if (c == '"') return Value::Text(parseText());
-        if (c == '(') return parseVector();
-        if (c == '[') return parseList();
-        if (c == '{') return parseMap();
-        return parseWord();
+        if (c != '(' && c != '[' && c != '{') return parseWord();
+        if (++depth_ > kMaxNesting)
+            fail("brackets nested deeper than " + std::to_string(kMaxNesting) + " at offset " + std::to_string(pos_));
+        Value v = c == '(' ? parseVector() : c == '[' ? parseList() : parseMap();
+        --depth_;
+        return v;
     }
 
     std::string parseText() {
@@ -198,18 +205,31 @@ private:
         if (word == "inf" || word == "+inf") return Value::Float(INFINITY, false);
         if (word == "-inf") return Value::Float(-INFINITY, false);
         if (word == "nan") return Value::Float(NAN, false);
+        // A number is an optional sign, then a digit or a point; anything else is a name.
         const char* b = word.data();
         const char* e = b + word.size();
+        const bool signedWord = *b == '+' || *b == '-';
         const char* digits = (*b == '+') ? b + 1 : b;
+        const char* first = signedWord ? b + 1 : b;
+        const bool numeric = first < e && ((*first >= '0' && *first <= '9') || *first == '.');
+        if (!numeric) {
+            if (signedWord) fail("'" + std::string(word) + "' is not a number");
+            return Value::Name(std::string(word));
+        }
         std::int64_t i = 0;
         if (auto r = std::from_chars(digits, e, i); r.ec == std::errc() && r.ptr == e) return Value::Int(i);
         double d = 0;
-        if (auto r = std::from_chars(digits, e, d); r.ec == std::errc() && r.ptr == e) return Value::Float(d, false);
+        const auto r = std::from_chars(digits, e, d);
+        if (r.ptr == e && r.ec == std::errc::result_out_of_range)
+            fail("the number " + std::string(word) + " is out of range");
+        if (r.ec == std::errc() && r.ptr == e) return Value::Float(d, false);
+        if (signedWord) fail("'" + std::string(word) + "' is not a number");
         return Value::Name(std::string(word));
     }
 
     std::string_view s_;
     std::size_t pos_ = 0;
+    int depth_ = 0;
 };
 
 }  // namespace
@@ -250,7 +270,11 @@ Value ValueFromJson(const nlohmann::json& j) {
     case json::value_t::null: return Value::None();
     case json::value_t::boolean: return Value::Bool(j.get<bool>());
     case json::value_t::number_integer: return Value::Int(j.get<std::int64_t>());
-    case json::value_t::number_unsigned: return Value::Int(static_cast<std::int64_t>(j.get<std::uint64_t>()));
+    case json::value_t::number_unsigned: {
+        const std::uint64_t u = j.get<std::uint64_t>();
+        if (!std::in_range<std::int64_t>(u)) throw ValueError("the integer " + std::to_string(u) + " is out of range");
+        return Value::Int(static_cast<std::int64_t>(u));
+    }
     case json::value_t::number_float: return Value::Float(j.get<double>(), false);
     case json::value_t::string: return Value::Text(j.get<std::string>());
     case json::value_t::array: {
@@ -264,6 +288,66 @@ Value ValueFromJson(const nlohmann::json& j) {
         return Value::Map(std::move(entries));
     }
     default: throw ValueError("unsupported JSON value");
+    }
+}
+
+}  // namespace qv
+
+namespace qv {
+namespace {
+
+// Walks the text as the JSON reader will, for what it would otherwise find only by recursing
+// or report without a place: how deep brackets nest, and numbers beyond a double.
+void PrescanJson(std::string_view text) {
+    int depth = 0;
+    std::size_t line = 1, lineStart = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\n') {
+            ++line;
+            lineStart = i + 1;
+        }
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+            continue;
+        }
+        const auto where = [&] { return "line " + std::to_string(line) + ", column " + std::to_string(i - lineStart + 1); };
+        if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxNesting)
+                throw ValueError(where() + ": nested deeper than " + std::to_string(kMaxNesting) + " levels");
+        } else if (c == ']' || c == '}') {
+            --depth;
+        } else if (c == '-' || (c >= '0' && c <= '9')) {
+            const std::size_t end = std::min(text.find_first_not_of("0123456789+-.eE", i), text.size());
+            const std::string number(text.substr(i, end - i));
+            if (!std::isfinite(std::strtod(number.c_str(), nullptr)))
+                throw ValueError(where() + ": the number " + number + " is out of range");
+            i = end - 1;
+        }
+    }
+}
+
+// The JSON reader's message without its "[json.exception.parse_error.101] " prefix.
+std::string PlainJsonMessage(const char* what) {
+    std::string_view text = what;
+    if (text.starts_with('[')) {
+        if (const std::size_t close = text.find("] "); close != std::string_view::npos) text.remove_prefix(close + 2);
+    }
+    return std::string(text);
+}
+
+}  // namespace
+
+nlohmann::json ParseJson(std::string_view text) {
+    PrescanJson(text);
+    try {
+        return nlohmann::json::parse(text);
+    } catch (const nlohmann::json::exception& e) {
+        throw ValueError(PlainJsonMessage(e.what()));
     }
 }
 

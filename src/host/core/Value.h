@@ -43,13 +43,20 @@ struct Value {
     std::string describe() const;
 };
 
+// How deep brackets may nest in a console value and in a data file: far beyond what any field
+// needs, and shallow enough that reading and destroying a value never runs out of stack.
+constexpr int kMaxNesting = 64;
+
 // Console text forms: 12, -3.5, true, "text with \" escapes", (1, 2, 3), [a, b], {k: v}, none, Name.
 Value ParseValue(std::string_view text);  // throws ValueError
 std::string FormatValue(const Value& value);
 std::string FormatFloat(double d, bool single);
 std::string QuoteText(std::string_view text);
 
-Value ValueFromJson(const nlohmann::json& j);
+Value ValueFromJson(const nlohmann::json& j);  // throws ValueError
+// Reads a data file's text, refusing nesting deeper than kMaxNesting and numbers beyond a double
+// before anything is built. Throws ValueError naming the line and column.
+nlohmann::json ParseJson(std::string_view text);
 
 // Splits an argument list "1 \"a b\" (1, 2, 3) [x, y]" into whole values.
 std::vector<std::string> SplitValues(std::string_view text);  // throws ValueError

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 
 #include "host/animation/AnimatorController.h"
@@ -9,6 +10,7 @@
 #include "host/core/Application.h"
 #include "host/core/Engine.h"
 #include "host/core/Errors.h"
+#include "host/core/ObjectPath.h"
 #include "host/core/Registry.h"
 
 namespace qv {
@@ -22,13 +24,37 @@ std::filesystem::path ContentFile(const std::string& folder, const std::string& 
 }
 
 json ReadJson(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    if (!in) throw DataError(file.string() + ": cannot be read");
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) throw DataError(file.string() + ": is not a file that can be read");
+    std::string text;
     try {
-        return json::parse(in);
-    } catch (const json::parse_error& e) {
+        std::ifstream in(file, std::ios::binary);
+        if (!in) throw DataError(file.string() + ": cannot be read");
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } catch (const std::ios_base::failure&) {
+        throw DataError(file.string() + ": cannot be read");
+    }
+    try {
+        return ParseJson(text);
+    } catch (const ValueError& e) {
         throw DataError(file.string() + ": not valid JSON: " + e.what());
     }
+}
+
+// Copies of templates inside templates can multiply quickly; a scene or template holds at most
+// this many objects, far more than any real scene.
+constexpr std::size_t kMaxObjectsPerFile = 100000;
+
+std::size_t CountObjects(const ObjectDesc& d) {
+    std::size_t n = 1;
+    for (const ObjectDesc& child : d.children) n += CountObjects(child);
+    return n;
+}
+
+int TreeHeight(const ObjectDesc& d) {
+    int below = 0;
+    for (const ObjectDesc& child : d.children) below = std::max(below, TreeHeight(child));
+    return below + 1;
 }
 
 std::string Where(const std::string& file, const std::string& objectPath, const std::string& component,
@@ -40,37 +66,20 @@ std::string Where(const std::string& file, const std::string& objectPath, const 
 }
 
 // Object paths over descriptions (while checking) and over built objects (while building).
-const ObjectDesc* FindDescChild(const std::vector<ObjectDesc>& siblings, std::string_view segment) {
-    std::string_view name = segment;
-    int index = 0;
-    if (auto hash = segment.rfind('#'); hash != std::string_view::npos) {
-        try {
-            index = std::stoi(std::string(segment.substr(hash + 1)));
-            name = segment.substr(0, hash);
-        } catch (...) {
-            index = 0;
-        }
-    }
+const ObjectDesc* FindDescChild(const std::vector<ObjectDesc>& siblings, const PathStep& step) {
+    std::size_t left = step.index;
     for (const ObjectDesc& d : siblings)
-        if (d.name == name && index-- == 0) return &d;
+        if (d.name == step.name && left-- == 0) return &d;
     return nullptr;
 }
 
+// From `at`, or from the scene's `roots` when `at` is null.
 const ObjectDesc* FindDescPath(const ObjectDesc* at, const std::vector<ObjectDesc>* roots, std::string_view path) {
-    bool first = true;
-    while (!path.empty()) {
-        const std::size_t slash = path.find('/');
-        const std::string_view segment = path.substr(0, slash);
-        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
-        if (segment.empty() || segment == ".") continue;
-        if (first && !at) {
-            at = roots ? FindDescChild(*roots, segment) : nullptr;
-        } else {
-            at = at ? FindDescChild(at->children, segment) : nullptr;
-        }
-        first = false;
-        if (!at) return nullptr;
-    }
+    const std::optional<std::vector<PathStep>> steps = ReadObjectPath(path);
+    if (!steps || (!at && (steps->empty() || !roots))) return nullptr;
+    std::size_t i = 0;
+    if (!at) at = FindDescChild(*roots, (*steps)[i++]);
+    for (; at && i < steps->size(); ++i) at = FindDescChild(at->children, (*steps)[i]);
     return at;
 }
 
@@ -98,7 +107,7 @@ public:
                 return;
             }
         }
-        throw ValueError("no object at path '" + std::string(path) + "'");
+        throw ValueError(NoObjectMessage(path));
     }
 
 private:
@@ -114,22 +123,10 @@ public:
         if (base_) return base_->FindChild(path);
         // As the check does: the scene's own objects first, then the kept ones.
         if (roots_) {
-            const std::size_t slash = path.find('/');
-            const std::string_view first = path.substr(0, slash);
-            std::string_view name = first;
-            int index = 0;
-            if (auto hash = first.rfind('#'); hash != std::string_view::npos) {
-                try {
-                    index = std::stoi(std::string(first.substr(hash + 1)));
-                    name = first.substr(0, hash);
-                } catch (...) {
-                    index = 0;
-                }
-            }
-            for (GameObject* r : *roots_) {
-                if (r->name != name || index-- != 0) continue;
-                return slash == std::string_view::npos ? r : r->FindChild(path.substr(slash + 1));
-            }
+            const std::optional<std::vector<PathStep>> steps = ReadObjectPath(path);
+            if (!steps || steps->empty()) return nullptr;
+            if (GameObject* root = PickStep(*roots_, steps->front()))
+                return root->FindChild(std::span(*steps).subspan(1));
         }
         GameObject* o = Engine::current().FindByPath(path);
         return o && (!roots_ || o->isKept()) ? o : nullptr;
@@ -229,6 +226,7 @@ public:
 
     ObjectDesc ParseObject(const json& j, int depth, const std::string& path) {
         if (!j.is_object()) Fail(path, "", "", "an object must be a JSON object");
+        if (depth >= kMaxNesting) Fail(path, "", "children", "objects nested deeper than " + std::to_string(kMaxNesting) + " levels");
         ObjectDesc d;
         std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "";
         // An unnamed instance is called after its template in messages about its "template" key.
@@ -242,10 +240,18 @@ public:
                 Fail(here, "", "template", "no template '" + templ + "' (data/templates/" + templ + ".json)");
             if (std::find(loader_.parsing_.begin(), loader_.parsing_.end(), templ) != loader_.parsing_.end())
                 Fail(here, "", "template", "template '" + templ + "' contains itself");
-            d = loader_.Template(templ);
+            if (loader_.parsing_.size() >= static_cast<std::size_t>(kMaxNesting))
+                Fail(here, "", "template", "templates nested deeper than " + std::to_string(kMaxNesting) + " levels");
+            const ObjectDesc& inner = loader_.Template(templ);
+            if (depth + TreeHeight(inner) > kMaxNesting)
+                Fail(here, "", "template", "objects nested deeper than " + std::to_string(kMaxNesting) + " levels");
+            Count(CountObjects(inner), here);
+            d = inner;
             if (name.empty()) name = d.name;
         } else if (name.empty()) {
             Fail(path.empty() ? "?" : path + "/?", "", "name", "every object needs a name");
+        } else {
+            Count(1, here);
         }
         d.name = name;
         const std::string at = path.empty() ? name : path + "/" + name;
@@ -288,9 +294,16 @@ private:
             if (!it.value().is_object()) Fail(at + "/" + path, "", "edit", "expected an object of changes");
             if (it.value().contains("name") || it.value().contains("template"))
                 Fail(at + "/" + path, "", "edit", "an edit cannot rename or replace an object");
-            const int levels = static_cast<int>(std::count(path.begin(), path.end(), '/')) + 1;
+            // "./Lid/Knob" is two levels down, as "Lid/Knob" is.
+            const int levels = static_cast<int>(ReadObjectPath(path)->size());
             ApplyKeys(it.value(), *target, depth + levels, at + "/" + path, false);
         }
+    }
+
+    void Count(std::size_t objects, const std::string& path) {
+        objects_ += objects;
+        if (objects_ > kMaxObjectsPerFile)
+            Fail(path, "", "", "more than " + std::to_string(kMaxObjectsPerFile) + " objects in one file, templates included");
     }
 
     [[noreturn]] void Fail(const std::string& path, const std::string& component, const std::string& field,
@@ -349,6 +362,7 @@ private:
     SceneLoader& loader_;
     std::string file_;
     bool isScene_;
+    std::size_t objects_ = 0;
 };
 
 SceneLoader::SceneLoader(Engine& engine) : engine_(engine) {}

@@ -14,7 +14,10 @@
 //                    "components": [changes to the template's components, or new ones], "children": [...],
 //                    "edit": {"Path/Inside": {changes to that object: keys as above but "name"}}}
 // Object references in a scene are paths from the scene's roots; in a template, paths from the
-// template's own root ("." is the root itself).
+// template's own root ("." is the root itself). Paths are read by ReadObjectPath (ObjectPath.h).
+// Bounds, so no file can exhaust the stack or the memory: brackets nest at most 64 levels in a
+// file, objects at most 64 levels counting the templates inside them, templates inside templates
+// at most 64, and a file holds at most 100000 objects with its templates' copies.
 #include <filesystem>
 #include <map>
 #include <memory>

@@ -240,7 +240,7 @@ TEST_F(ConsoleTest, IndexedGetAndSet) {
 }
 
 TEST_F(ConsoleTest, ErrorsAnswerOneLineAndTheRunGoesOn) {
-    const std::pair<const char*, const char*> errors[] = {
+    const std::pair<std::string, std::string> errors[] = {
         {"dance", "error: unknown command 'dance'"},
         {"frames", "error: usage: frames N"},
         {"frames -1", "error: bad frame count"},
@@ -257,7 +257,21 @@ TEST_F(ConsoleTest, ErrorsAnswerOneLineAndTheRunGoesOn) {
         {"set Counter TestProbe.count", "error: usage: set PATH Type.field VALUE"},
         {"set Counter TestProbe.count \"five\"", "error: expected an integer, got text \"five\""},
         {"set Counter TestProbe.count 2.5", "error: expected an integer, got a number 2.5"},
-        {"set Counter TestProbe.count 99999999999", "error: expected an integer in range"},
+        {"set Counter TestProbe.count 99999999999", "error: expected an integer in range -2147483648..2147483647"},
+        {"set Counter TestProbe.count +-5", "error: cannot read value \"+-5\": '+-5' is not a number"},
+        {"set Counter TestProbe.count 1e999", "error: cannot read value \"1e999\": the number 1e999 is out of range"},
+        {"set Counter TestProbe.speed nan", "error: expected a finite number, got a number nan"},
+        {"set Counter TestProbe.speed 1e300", "error: the number 1e+300 is outside the range of a float"},
+        {"set Plain Transform.position (nan, 0, 0)", "error: [0] of (nan, 0, 0): expected a finite number"},
+        {"set Plain Transform.localScale (1, inf, 1)", "error: [1] of (1, inf, 1): expected a finite number"},
+        {"set Counter TestProbe.numbers " + std::string(20000, '[') + std::string(20000, ']'),
+         "error: cannot read value"},
+        {"get Counter#0x TestProbe.count", "error: bad object path 'Counter#0x': '#0x' in 'Counter#0x' is not a sibling number"},
+        {"get \"Counter# 0\" TestProbe.count", "error: bad object path 'Counter# 0'"},
+        {"get Counter#-9223372036854775808 TestProbe.count", "error: bad object path"},
+        {"get Panel//OkButton Button.interactable", "error: bad object path 'Panel//OkButton': a name is missing"},
+        {"set Counter TestProbe.target Panel#1", "error: no object at path 'Panel#1'"},
+        {"set Counter TestProbe.target Panel#x", "error: bad object path 'Panel#x'"},
         {"set Counter TestProbe.mood Sleepy", "error: expected one of Calm, Eager, Grumpy"},
         {"set Counter TestProbe.offset (1, 2)", "error: expected a vector of 3 numbers"},
         {"set Counter TestProbe.target Nowhere", "error: no object at path 'Nowhere'"},

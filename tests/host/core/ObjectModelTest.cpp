@@ -300,6 +300,36 @@ TEST_F(ObjectModel, FindsObjectsByNamePathAndTag) {
     EXPECT_TRUE(GameObject::FindGameObjectsWithTag("Detector").empty());
 }
 
+// "Name#k" is read one way wherever a path is looked up: from the roots and below an object.
+TEST_F(ObjectModel, SiblingNumbersInPathsAreDigitsOnly) {
+    GameObject* first = make("Chunk");
+    GameObject* second = make("Chunk");
+    GameObject* island = make("Island");
+    GameObject* c0 = make("Chunk", island);
+    GameObject* c1 = make("Chunk", island);
+    struct Case {
+        const char* suffix;
+        int which;  // -1: no object
+    };
+    const Case cases[] = {
+        {"", 0}, {"#0", 0}, {"#1", 1}, {"#01", 1}, {"#2", -1}, {"#0x", -1}, {"# 0", -1}, {"#+1", -1}, {"#-1", -1},
+        {"#-9223372036854775808", -1}, {"#18446744073709551617", -1}, {"#", -1}, {"#1#0", -1}, {"/", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.suffix);
+        const std::string segment = std::string("Chunk") + c.suffix;
+        EXPECT_EQ(engine.FindByPath(segment), c.which < 0 ? nullptr : c.which == 0 ? first : second);
+        EXPECT_EQ(island->FindChild(segment), c.which < 0 ? nullptr : c.which == 0 ? c0 : c1);
+        EXPECT_EQ(engine.FindByPath("Island/" + segment), island->FindChild(segment));
+    }
+    const std::pair<const char*, GameObject*> paths[] = {
+        {"./Island/Chunk#1", c1}, {"Island/./Chunk", c0}, {"Island//Chunk", nullptr}, {"/Island", nullptr},
+        {"#1", nullptr}, {"", nullptr}, {".", nullptr},
+    };
+    for (const auto& [path, want] : paths) EXPECT_EQ(engine.FindByPath(path), want) << path;
+    EXPECT_EQ(island->FindChild("."), island);
+}
+
 TEST_F(ObjectModel, ComponentLookupsWalkTheHierarchy) {
     GameObject* root = make("Root");
     GameObject* mid = make("Mid", root);

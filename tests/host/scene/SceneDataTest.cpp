@@ -231,8 +231,73 @@ std::string WithChild(const std::string& components) {
 }
 std::string ProbeWith(const std::string& fields) { return WithChild(R"({"class": "TestProbe", )" + fields + "}"); }
 
+// An object with `levels` of single children below it, the last one given `innermost`.
+std::string Chain(int levels, const std::string& innermost = R"({"name": "Leaf"})") {
+    std::string out;
+    for (int i = 0; i < levels; ++i) out += R"({"name": "N", "children": [)";
+    out += innermost;
+    for (int i = 0; i < levels; ++i) out += "]}";
+    return out;
+}
+
+// Templates Fan0..Fan5, each holding ten of the one before: Fan5 would be 111111 objects.
+std::vector<std::pair<std::string, std::string>> FanTemplates() {
+    std::vector<std::pair<std::string, std::string>> files = {{"templates/Fan0.json", R"({"name": "Leaf"})"}};
+    for (int i = 1; i <= 5; ++i) {
+        std::string children;
+        for (int k = 0; k < 10; ++k) children += (k ? ", " : "") + std::string(R"({"template": "Fan)") + std::to_string(i - 1) + R"("})";
+        files.emplace_back("templates/Fan" + std::to_string(i) + ".json",
+                           R"({"name": "Fan)" + std::to_string(i) + R"(", "children": [)" + children + "]}");
+    }
+    files.emplace_back("scenes/Bad.json", Scene(R"({"template": "Fan5"})"));
+    return files;
+}
+
+// Templates Link0..Link69, each holding the next.
+std::vector<std::pair<std::string, std::string>> LinkedTemplates() {
+    std::vector<std::pair<std::string, std::string>> files = {{"templates/Link69.json", R"({"name": "End"})"}};
+    for (int i = 0; i < 69; ++i)
+        files.emplace_back("templates/Link" + std::to_string(i) + ".json",
+                           R"({"name": "L", "children": [{"template": "Link)" + std::to_string(i + 1) + R"("}]})");
+    files.emplace_back("scenes/Bad.json", Scene(R"({"template": "Link0"})"));
+    return files;
+}
+
 const std::vector<BadCase>& BadCases() {
     static const std::vector<BadCase> cases = {
+        {"children nested 20000 deep", {{"scenes/Bad.json", Scene(Chain(20000))}},
+         {"scenes/Bad.json", "not valid JSON: line 1, column", "nested deeper than 64 levels"}},
+        {"a field value nested 20000 deep",
+         {{"scenes/Bad.json", ProbeWith(R"("numbers": )" + std::string(20000, '[') + std::string(20000, ']'))}},
+         {"scenes/Bad.json", "nested deeper than 64 levels"}},
+        {"templates inside templates deeper than 64", LinkedTemplates(), {"templates nested deeper than 64 levels"}},
+        {"a template whose objects reach deeper than 64 levels where it is used",
+         {{"templates/Tall.json", Chain(30)},
+          {"templates/Taller.json", Chain(30, R"({"template": "Tall"})")},
+          {"scenes/Bad.json", Scene(Chain(10, R"({"template": "Taller"})"))}},
+         {"scenes/Bad.json", "field 'template'", "objects nested deeper than 64 levels"}},
+        {"templates multiplying past the object bound", FanTemplates(),
+         {"templates/Fan5.json", "more than 100000 objects in one file"}},
+        {"a number beyond a double", {{"scenes/Bad.json", Scene(R"({"name": "A",
+  "position": [1e999, 0, 0]})")}},
+         {"scenes/Bad.json", "line 2, column 16: the number 1e999 is out of range"}},
+        {"an integer beyond 64 bits", {{"scenes/Bad.json", ProbeWith(R"("count": 18446744073709551615)")}},
+         {"object 'A/B'", "field 'count'", "the integer 18446744073709551615 is out of range"}},
+        {"a position beyond a float", {{"scenes/Bad.json", Scene(R"({"name": "A", "position": [1e300, 0, 0]})")}},
+         {"object 'A'", "field 'position'", "outside the range of a float"}},
+        {"a number field beyond a float", {{"scenes/Bad.json", ProbeWith(R"("speed": -1e39)")}},
+         {"object 'A/B'", "field 'speed'", "outside the range of a float"}},
+        {"a directory where a template file should be",
+         {{"templates/Hollow.json/", ""}, {"scenes/Bad.json", Scene(R"({"template": "Hollow"})")}},
+         {"templates/Hollow.json"}},
+        {"a sibling number that is no plain number",
+         {{"scenes/Bad.json", Scene(R"({"name": "A"}, {"name": "B", "components": [{"class": "TestProbe", "target": "A#0x"}]})")}},
+         {"object 'B'", "field 'target'", "bad object path 'A#0x'"}},
+        {"a template path with a sibling number that is no plain number",
+         {{"templates/Odd.json", R"({"name": "Odd", "children": [{"name": "Lid"}, {"name": "Knob",
+            "components": [{"class": "TestProbe", "target": "Lid# 0"}]}]})"},
+          {"scenes/Bad.json", Scene(R"({"template": "Odd"})")}},
+         {"templates/Odd.json", "object 'Odd/Knob'", "field 'target'", "bad object path 'Lid# 0'"}},
         {"unknown class", {{"scenes/Bad.json", WithChild(R"({"class": "Nope"})")}},
          {"scenes/Bad.json", "object 'A/B'", "component 'Nope'", "unknown component class"}},
         {"unknown field", {{"scenes/Bad.json", ProbeWith(R"("colour": 1)")}},
@@ -304,7 +369,10 @@ protected:
         fs::remove_all(content);
         fs::create_directories(content / "scenes");
         fs::create_directories(content / "templates");
-        for (const auto& [name, text] : files) std::ofstream(content / name) << text;
+        for (const auto& [name, text] : files) {
+            if (name.ends_with('/')) fs::create_directories(content / name);  // a folder in a file's place
+            else std::ofstream(content / name) << text;
+        }
         return content;
     }
 
@@ -356,6 +424,21 @@ TEST_F(SceneDataBadTest, AnInstanceEditsObjectsInsideItsTemplate) {
     EXPECT_EQ(knob->GetComponent<TestProbe>()->target.get(), engine.FindByPath("Box"));
     EXPECT_NE(engine.FindByPath("Box/Lid/Hinge"), nullptr);
     ExpectNear(engine.FindByPath("Box/Lid")->transform().localPosition(), Vec3(0, 2, 0));
+}
+
+// An edit path may start at the instance itself ("./"); the edited object's own paths still
+// start at the root of the file they were written in.
+TEST_F(SceneDataBadTest, AnEditPathFromTheInstanceItselfCountsItsLevelsOnce) {
+    Application::SetContentDirectory(Write({
+        {"templates/Lidded.json", R"({"name": "Lidded", "children": [{"name": "Lid", "children": [{"name": "Knob"}]}]})"},
+        {"templates/Chest.json", R"({"name": "Chest", "children": [{"template": "Lidded", "name": "Box", "edit": {
+            "./Lid/Knob": {"components": [{"class": "TestProbe", "target": "."}]}}}]})"},
+        {"scenes/Edited.json", R"({"objects": [{"name": "Room", "children": [{"template": "Chest"}]}]})"}}));
+    Engine engine;
+    engine.LoadFirstScene("Edited");
+    GameObject* knob = engine.FindByPath("Room/Chest/Box/Lid/Knob");
+    ASSERT_NE(knob, nullptr);
+    EXPECT_EQ(knob->GetComponent<TestProbe>()->target.get(), engine.FindByPath("Room/Chest"));
 }
 
 TEST_F(SceneDataBadTest, RunHeadlessWithABadFirstSceneGivesStatus2) {
