@@ -7,6 +7,7 @@
 
 #include "game/GameFixture.h"
 #include "host/navigation/Navigation.h"
+#include "host/ui/UiLayout.h"
 
 namespace qv::test {
 namespace {
@@ -63,6 +64,15 @@ protected:
         return done();
     }
     bool is(const std::string& query, const std::string& answer) { return run(query) == answer; }
+    // How many shown UI objects (on the headless 1280 x 720 screen) lie under the object at `path`.
+    int uiShownUnder(const std::string& path) {
+        const GameObject* root = engine.FindByPath(path);
+        int shown = 0;
+        for (const UiElement& e : LayOutUi(Vec2(1280, 720)))
+            for (const GameObject* o = e.object; o; o = o->parent())
+                if (o == root) ++shown;
+        return shown;
+    }
 
     Console console{engine, systems.input, kFrame};
 };
@@ -98,9 +108,10 @@ TEST_F(MainSceneTest, WalkUpToAClosedChunkBuyItAndWalkOn) {
     EXPECT_LT(heroX(), 2.5f);  // the wall holds
     EXPECT_GT(heroX(), 1.5f);
     expect("get Island/Chunk_1_0 ChunkController.state", "ok Preview");
-    expect("active Island/Chunk_1_0/BuyCanvas/Side1", "ok true");
-    expect("active Island/Chunk_1_0/BuyCanvas/Side0", "ok false");
-    expect("get Island/Chunk_1_0/BuyCanvas/Side1/Label Text.text", "ok \"$5 购买\"");
+    expect("active Island/Chunk_1_0/DetectPart/BuyCanvas/Side1", "ok true");
+    expect("active Island/Chunk_1_0/DetectPart/BuyCanvas/Side0", "ok false");
+    expect("get Island/Chunk_1_0/DetectPart/BuyCanvas/Side1/Label Text.text", "ok \"$5 购买\"");
+    EXPECT_GT(uiShownUnder("Island/Chunk_1_0"), 0);  // the price label, on screen
     expect("active Island/Chunk_1_0/ExtendPart", "ok true");
     expect("seconds 2", "ok");
     expect("get Island/Chunk_1_0 ChunkController.isReadyBuy", "ok true");
@@ -113,6 +124,7 @@ TEST_F(MainSceneTest, WalkUpToAClosedChunkBuyItAndWalkOn) {
     expect("get GameManager ResourceManager.resources[1]", "ok 0");
     expect("active Hud/ResourceBar/Money", "ok true");
     expect("active Island/Chunk_1_0/RealPart", "ok true");
+    EXPECT_EQ(uiShownUnder("Island/Chunk_1_0"), 0) << "a price label floats over the bought land";
     expect("active Island/Chunk_0_0/Walls/Wall3", "ok false");
     expect("active Island/Chunk_1_0/Walls/Wall1", "ok false");
     expect("active Island/Chunk_1_0/Walls/Wall3", "ok true");   // (2,0) is still closed

@@ -80,7 +80,7 @@ def buy_label(i):
         {"class": "Canvas", "renderMode": "WorldSpace", "worldOffset": [0, 0.6, 0]},
         {"class": "RectTransform", "sizeDelta": [156, 46]},
         {"class": "Image", "color": [0.16, 0.12, 0.08, 0.82], "sprite": "rounded"},
-        {"class": "ExtendCanvasController", "textGo": f"./BuyCanvas/Side{i}/Label", "chunkGo": "."}],
+        {"class": "ExtendCanvasController", "textGo": f"./DetectPart/BuyCanvas/Side{i}/Label", "chunkGo": "."}],
         "children": [
             {"name": "Coin", "components": [
                 {"class": "RectTransform", "anchorMin": [0, 0.5], "anchorMax": [0, 0.5], "pivot": [0, 0.5],
@@ -217,21 +217,22 @@ def chunk_template():
         {"name": "Decor", "components": [mesh(decor_parts(rng, [], 7), castShadows=False)]}]}
     extend = {"name": "ExtendPart", "children": [
         {"name": "PreviewTile", "components": [mesh(preview_parts(), castShadows=False)]}]}
+    # The price labels belong to the closed land: they go with it when the chunk opens.
+    canvas = {"name": "BuyCanvas", "children": [buy_label(i) for i in range(4)]}
     detect = {"name": "DetectPart", "children": [
         {"name": "Mist", "components": [mesh(mist_parts())]},
         {"name": "Clouds", "components": [mesh(cloud_parts(rng), castShadows=False)]}]
-        + [detector(i) for i in range(4)]}
+        + [detector(i) for i in range(4)] + [canvas]}
     walls = {"name": "Walls", "children": [wall(i) for i in range(4)]}
-    canvas = {"name": "BuyCanvas", "children": [buy_label(i) for i in range(4)]}
     return {
         "name": "Chunk",
         "components": [
             {"class": "ChunkController", "realPart": "./RealPart", "extendPart": "./ExtendPart",
              "detectPart": "./DetectPart", "walls": [f"./Walls/Wall{i}" for i in range(4)],
-             "buyCanvas": [f"./BuyCanvas/Side{i}" for i in range(4)]},
+             "buyCanvas": [f"./DetectPart/BuyCanvas/Side{i}" for i in range(4)]},
             {"class": "FadeAppearAnimator"},
             {"class": "EmphasizeAnimator"}],
-        "children": [real, extend, detect, walls, canvas]}
+        "children": [real, extend, detect, walls]}
 
 
 # ---- Sites and buildings ---------------------------------------------------------------------
@@ -418,8 +419,6 @@ def chunk_instance(x, z):
         inst["components"] = [{"class": "ChunkController", "isMainChunk": True}]
         edit["DetectPart"] = {"active": False}
         edit["ExtendPart"] = {"active": False}
-        for i in range(4):
-            edit[f"BuyCanvas/Side{i}"] = {"active": False}
     else:
         edit["DetectPart/Clouds"] = {"components": [{"class": "MeshRenderer", "parts": cloud_parts(rng, rng.randint(2, 3))}]}
     inst["edit"] = edit
