@@ -208,5 +208,25 @@ TEST_F(MainSceneTest, CutCarryDeliverSellAndBuyLand) {
     expect("get GameManager ResourceManager.resources[1]", "ok 0");
 }
 
+// With the pocket full the pieces stay where they fall, by the hero's feet; their settling must
+// not interrupt the cut: the hero keeps cutting and the blows keep the animation's beat.
+TEST_F(MainSceneTest, WithAFullPocketTheBlowsKeepTheirBeat) {
+    const std::string tree = "Island/Chunk_0_0/RealPart/Tree_1";
+    expect("frames 2", "ok");
+    expect("call MainPlayer/PocketCanvas PocketController.LoadItem 2 5", "ok");
+    ASSERT_TRUE(steerTo(positionOf(tree), [&] { return is("get MainPlayer PlayerController.state", "ok Cutting"); }));
+    std::vector<int> blowFrames;
+    for (int frame = 0; frame < 300 && blowFrames.size() < 5; ++frame) {
+        expect("frames 1", "ok");
+        if (!is("get " + tree + " ResPointController.hitCount", "ok " + std::to_string(blowFrames.size())))
+            blowFrames.push_back(frame);
+        if (blowFrames.size() < 5) ASSERT_EQ(run("get MainPlayer PlayerController.state"), "ok Cutting") << "frame " << frame;
+    }
+    ASSERT_EQ(blowFrames.size(), 5u);
+    for (std::size_t i = 1; i < blowFrames.size(); ++i)
+        EXPECT_NEAR(blowFrames[i] - blowFrames[i - 1], 36, 1) << "between blows " << i << " and " << i + 1;
+    expect("get MainPlayer/PocketCanvas PocketController.itemNum", "ok 5");
+}
+
 }  // namespace
 }  // namespace qv::test
