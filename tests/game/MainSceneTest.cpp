@@ -208,6 +208,37 @@ TEST_F(MainSceneTest, CutCarryDeliverSellAndBuyLand) {
     expect("get GameManager ResourceManager.resources[1]", "ok 0");
 }
 
+// Each tree of the main chunk is reached from the start, and pushed against while it is cut,
+// with one closed neighbour's preview risen at most: a purchase can only take the chunk beside.
+TEST_F(MainSceneTest, TheWayToEachStartingTreeRaisesOnePreviewAtMost) {
+    const char* neighbours[] = {"Chunk_1_0", "Chunk_-1_0", "Chunk_0_1", "Chunk_0_-1"};
+    const auto previews = [&] {
+        int risen = 0;
+        for (const char* chunk : neighbours)
+            risen += is(std::string("get Island/") + chunk + " ChunkController.state", "ok Preview");
+        return risen;
+    };
+    expect("frames 2", "ok");
+    const Vec3 start = positionOf("MainPlayer");
+    for (const char* tree : {"Tree_1", "Tree_2", "Tree_3"}) {
+        SCOPED_TRACE(tree);
+        const Vec3 at = positionOf(std::string("Island/Chunk_0_0/RealPart/") + tree);
+        int most = 0;
+        int framesCutting = 0;
+        // Until it cuts, and on for half a second into the trunk.
+        ASSERT_TRUE(steerTo(at, [&] {
+            most = std::max(most, previews());
+            if (framesCutting > 0 || is("get MainPlayer PlayerController.state", "ok Cutting")) ++framesCutting;
+            return framesCutting > 30;
+        }));
+        EXPECT_LE(most, 1);
+        char back[64];
+        std::snprintf(back, sizeof back, "set MainPlayer Transform.position (%g, %g, %g)", start.x, start.y, start.z);
+        expect(back, "ok");
+        expect("seconds 1", "ok");
+    }
+}
+
 // With the pocket full the pieces stay where they fall, by the hero's feet; their settling must
 // not interrupt the cut: the hero keeps cutting and the blows keep the animation's beat.
 TEST_F(MainSceneTest, WithAFullPocketTheBlowsKeepTheirBeat) {

@@ -7,8 +7,8 @@ import sys
 
 from buildings import sell_post, warehouse_template
 from fmt import dump
-from hero import hero_template
-from points import DROP, FOOTPRINT, LOOK_RADIUS, TEMPLATES, instance
+from hero import BODY_RADIUS, hero_template
+from points import DROP, FOOTPRINT, LOOK_RADIUS, REACH, TEMPLATES, instance
 from shapes import mesh, part, rect, stretch
 
 # The game's data folder, two levels up from this tool, unless another is named.
@@ -48,13 +48,19 @@ WALLS = [  # direction index -> (position of the fence line, the axis it runs al
     ([HALF - FENCE_IN, 0, 0], "z"),
 ]
 
-# The side detectors reach 1.5 out past the edge and 0.5 in: a hero held by the neighbour's
-# fence (0.15 + 0.15 + radius 0.35 from the edge) stands well inside.
+# The side detectors reach 1.0 out past the edge and 0.5 in: a hero held by the neighbour's
+# fence (0.15 + 0.15 + radius 0.35 from the edge) stands inside with all its body, and the
+# corners where two of them meet leave room for resource points.
+DETECT_OUT = 1.0
+DETECT_IN = 0.5
+DETECT_SPAN = 4.4  # along the side
+_MID = HALF + (DETECT_OUT - DETECT_IN) / 2
+_DEPTH = DETECT_OUT + DETECT_IN
 DETECTORS = [
-    ([0, 1, -3.0], [4.4, 2, 2.0]),
-    ([-3.0, 1, 0], [2.0, 2, 4.4]),
-    ([0, 1, 3.0], [4.4, 2, 2.0]),
-    ([3.0, 1, 0], [2.0, 2, 4.4]),
+    ([0, 1, -_MID], [DETECT_SPAN, 2, _DEPTH]),
+    ([-_MID, 1, 0], [_DEPTH, 2, DETECT_SPAN]),
+    ([0, 1, _MID], [DETECT_SPAN, 2, _DEPTH]),
+    ([_MID, 1, 0], [_DEPTH, 2, DETECT_SPAN]),
 ]
 
 LABEL_AT = [[0, 0, -1.3], [-1.3, 0, 0], [0, 0, 1.3], [1.3, 0, 0]]
@@ -319,7 +325,41 @@ def sign(v):
     return (v > 0) - (v < 0)
 
 
-MAIN_TREES = [(1.5, 1.55, "TreePoint"), (-1.55, 1.5, "TreePoint"), (-1.45, -1.4, "TreePoint")]
+# Near a corner of an open chunk whose two neighbours there are closed, the hero stands in both
+# neighbours' side detectors: two previews rise and a purchase may take the one not meant. The
+# detectors cover what lies this far from the chunk's centre on both axes, the hero's body from
+# a radius nearer; a little is kept to spare.
+DETECTED_FROM = HALF - DETECT_OUT - 0.05
+TWO_DETECTORS_FROM = DETECTED_FROM - BODY_RADIUS
+
+
+def corner_between_closed(x, z, qx, qz):
+    """Whether chunk (x, z)'s corner towards (qx, qz) lies between two neighbours that can be closed."""
+    return all(max(abs(a), abs(c)) <= 2 and (a, c) != (0, 0) for a, c in ((x + qx, z), (x, z + qz)))
+
+
+def in_two_detectors(x, z, hx, hz):
+    if not corner_between_closed(x, z, sign(hx), sign(hz)):
+        return False
+    return min(abs(hx), abs(hz)) > TWO_DETECTORS_FROM
+
+
+def walk_in_one_detector_at_most(x, z, start, px, pz, kind):
+    """The point stands in one side detector at most, and walking straight from `start` to it
+    until its body touches it, the hero never stands in two at once."""
+    if corner_between_closed(x, z, sign(px), sign(pz)) and min(abs(px), abs(pz)) > DETECTED_FROM:
+        return False
+    dx, dz = px - start[0], pz - start[1]
+    d = math.hypot(dx, dz)
+    walk = d - FOOTPRINT[kind] - BODY_RADIUS
+    steps = max(1, math.ceil(walk / 0.05))
+    return not any(in_two_detectors(x, z, start[0] + dx * walk * k / steps / d, start[1] + dz * walk * k / steps / d)
+                   for k in range(steps + 1))
+
+
+# The main chunk's trees, each just out of the hero's reach at the start, reached from there
+# without standing between two closed chunks (the warehouse holds the fourth quadrant).
+MAIN_TREES = [(1.3, 1.55, "TreePoint"), (-1.55, 1.3, "TreePoint"), (-1.45, -1.4, "TreePoint")]
 
 
 def point_kinds(x, z):
@@ -362,14 +402,16 @@ def clear_of(px, pz, room, keep):
 
 def scatter(x, z, rng, keep):
     """One point in each quadrant that has room: off the cross of paths through the chunk's
-    centre, off the fences and the side detectors' inner half-metre, off the sites."""
+    centre, off the fences and the side detectors' inner half-metre, off the sites, and reached
+    from the centre in one side detector at most."""
     placed = []
     for (qx, qz), kind in point_kinds(x, z).items():
         fp = FOOTPRINT[kind]
         lo, hi = fp + 0.5, min(1.55, 1.95 - fp)
         for _ in range(200):
             px, pz = qx * rng.uniform(lo, hi), qz * rng.uniform(lo, hi)
-            if clear_of(px, pz, fp + 0.05, keep) and all(math.hypot(px - ox, pz - oz) >= 1.15 for ox, oz, _ in placed):
+            if clear_of(px, pz, fp + 0.05, keep) and all(math.hypot(px - ox, pz - oz) >= 1.15 for ox, oz, _ in placed) \
+                    and walk_in_one_detector_at_most(x, z, (0, 0), px, pz, kind):
                 placed.append((px, pz, kind))
                 break
     return placed
@@ -383,8 +425,17 @@ def toward_centre(point):
     point["edit"]["Drop"] = {"position": [round(-px / d * drop[0], 2), drop[1], round(-pz / d * drop[0], 2)]}
 
 
+def check_main_trees():
+    start = (HERO_START[0], HERO_START[2])
+    for px, pz, kind in MAIN_TREES:
+        # The largest a point is scaled, the hero's body against its reach.
+        if math.hypot(px - start[0], pz - start[1]) < REACH * 1.08 + BODY_RADIUS + 0.1:
+            sys.exit(f"main tree at ({px}, {pz}) is within the hero's reach at the start")
+        if not walk_in_one_detector_at_most(0, 0, start, px, pz, kind):
+            sys.exit(f"the way to the main tree at ({px}, {pz}) stands in two side detectors")
+
+
 def place_points(x, z, rng, keep):
-    # The main chunk: three trees to start with, each just out of the hero's reach at the start.
     placed = MAIN_TREES if (x, z) == (0, 0) else scatter(x, z, rng, keep)
     objs = [instance(kind, f"{kind[:-5]}_{n + 1}", px, pz, rng) for n, (px, pz, kind) in enumerate(placed)]
     for o in objs:
@@ -619,6 +670,7 @@ def write(path, data):
         f.write(dump(data) + "\n")
 
 
+check_main_trees()
 write(f"{OUT}/templates/Chunk.json", chunk_template())
 write(f"{OUT}/templates/Hero.json", hero_template())
 write(f"{OUT}/templates/Warehouse.json", warehouse_template())
