@@ -7,6 +7,7 @@
 
 #include "game/GameFixture.h"
 #include "host/navigation/Navigation.h"
+#include "host/render/MeshRenderer.h"
 #include "host/ui/UiLayout.h"
 
 namespace qv::test {
@@ -64,6 +65,12 @@ protected:
         return done();
     }
     bool is(const std::string& query, const std::string& answer) { return run(query) == answer; }
+    // Where the UI object at `path` lies on the headless screen; empty when it is not shown.
+    std::optional<UiRect> uiRectOf(const std::string& path) {
+        const GameObject* o = engine.FindByPath(path);
+        const std::optional<UiElement> e = o ? FindUiElement(*o, Vec2(1280, 720)) : std::nullopt;
+        return e ? std::optional<UiRect>(e->rect) : std::nullopt;
+    }
     // How many shown UI objects (on the headless 1280 x 720 screen) lie under the object at `path`.
     int uiShownUnder(const std::string& path) {
         const GameObject* root = engine.FindByPath(path);
@@ -85,7 +92,17 @@ TEST_F(MainSceneTest, TheIslandStartsWithTheMainChunkOpenAndPricesByDistance) {
                                {"Chunk_-1_-1", "40"}, {"Chunk_2_0", "500"}, {"Chunk_-2_1", "500"},
                                {"Chunk_2_2", "1000"}, {"Chunk_-2_-2", "1000"}};
     for (auto& [chunk, price] : prices) {
-        expect(std::string("get Island/") + chunk + " ChunkController.chunkPrice", std::string("ok ") + price);
+        const std::string path = std::string("Island/") + chunk;
+        expect("get " + path + " ChunkController.chunkPrice", std::string("ok ") + price);
+        // Closed land reads as one fogged area: no fences of its own, no seams between the chunks.
+        for (int side = 0; side < 4; ++side) {
+            const std::string wall = run("get " + path + " ChunkController.walls[" + std::to_string(side) + "]");
+            ASSERT_EQ(wall.rfind("ok ", 0), 0u) << wall;
+            expect("active " + wall.substr(3), "ok false");
+        }
+        const auto* mist = engine.FindByPath(path + "/DetectPart/Mist")->GetComponent<MeshRenderer>();
+        ASSERT_FALSE(mist->parts.empty());
+        EXPECT_GE(std::min(mist->parts[0].scale.x, mist->parts[0].scale.z), 5.0f) << "the mist leaves a seam";
         expect(std::string("get Island/") + chunk + " ChunkController.state", "ok Sleep");
         expect(std::string("active Island/") + chunk + "/RealPart", "ok false");
         expect(std::string("active Island/") + chunk + "/DetectPart", "ok true");
@@ -112,6 +129,15 @@ TEST_F(MainSceneTest, WalkUpToAClosedChunkBuyItAndWalkOn) {
     expect("active Island/Chunk_1_0/DetectPart/BuyCanvas/Side0", "ok false");
     expect("get Island/Chunk_1_0/DetectPart/BuyCanvas/Side1/Label Text.text", "ok \"$5 购买\"");
     EXPECT_GT(uiShownUnder("Island/Chunk_1_0"), 0);  // the price label, on screen
+    // With something in the pocket, its display over the hero's head and the label keep apart.
+    expect("call MainPlayer/PocketCanvas PocketController.LoadItem 2 3", "ok");
+    expect("seconds 0.5", "ok");
+    const std::optional<UiRect> pocket = uiRectOf("MainPlayer/PocketCanvas");
+    const std::optional<UiRect> price = uiRectOf("Island/Chunk_1_0/DetectPart/BuyCanvas/Side1");
+    ASSERT_TRUE(pocket && price);
+    EXPECT_TRUE(price->y >= pocket->y + pocket->height || price->y + price->height <= pocket->y ||
+                price->x >= pocket->x + pocket->width || price->x + price->width <= pocket->x)
+        << "the price label covers the pocket display";
     expect("active Island/Chunk_1_0/ExtendPart", "ok true");
     expect("seconds 2", "ok");
     expect("get Island/Chunk_1_0 ChunkController.isReadyBuy", "ok true");
@@ -125,10 +151,10 @@ TEST_F(MainSceneTest, WalkUpToAClosedChunkBuyItAndWalkOn) {
     expect("active Hud/ResourceBar/Money", "ok true");
     expect("active Island/Chunk_1_0/RealPart", "ok true");
     EXPECT_EQ(uiShownUnder("Island/Chunk_1_0"), 0) << "a price label floats over the bought land";
-    expect("active Island/Chunk_0_0/Walls/Wall3", "ok false");
-    expect("active Island/Chunk_1_0/Walls/Wall1", "ok false");
-    expect("active Island/Chunk_1_0/Walls/Wall3", "ok true");   // (2,0) is still closed
-    expect("active Island/Chunk_2_0/Walls/Wall1", "ok false");  // ... but faces open land now
+    expect("active Island/Chunk_0_0/RealPart/Walls/Wall3", "ok false");
+    expect("active Island/Chunk_1_0/RealPart/Walls/Wall1", "ok false");
+    expect("active Island/Chunk_1_0/RealPart/Walls/Wall3", "ok true");  // (2,0) is still closed
+    expect("get Island/Chunk_2_0/RealPart/Walls/Wall1 GameObject.activeSelf", "ok false");  // ... but faces open land now
     expect("get GameManager UiManager.isBuyChunkButtonActive", "ok false");
     EXPECT_TRUE(walkable(Vec3(5, 0, 0)));
     EXPECT_FALSE(walkable(Vec3(10, 0, 0)));

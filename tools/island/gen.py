@@ -83,7 +83,7 @@ def detector(i):
 
 def buy_label(i):
     return {"name": f"Side{i}", "position": LABEL_AT[i], "components": [
-        {"class": "Canvas", "renderMode": "WorldSpace", "worldOffset": [0, 0.6, 0]},
+        {"class": "Canvas", "renderMode": "WorldSpace", "worldOffset": [0, 0.6, 0], "giveWay": True},
         {"class": "RectTransform", "sizeDelta": [156, 46]},
         {"class": "Image", "color": [0.16, 0.12, 0.08, 0.82], "sprite": "rounded"},
         {"class": "ExtendCanvasController", "textGo": f"./DetectPart/BuyCanvas/Side{i}/Label", "chunkGo": "."}],
@@ -124,8 +124,10 @@ def cloud_parts(rng, count=3):
 
 
 def mist_parts():
-    return [part("box", [0, -0.28, 0], [4.94, 0.32, 4.94], [0.33, 0.45, 0.44]),
-            part("box", [0, -0.115, 0], [4.3, 0.02, 4.3], [0.38, 0.51, 0.49])]
+    """Closed land: the tiles meet edge to edge, so closed chunks read as one fogged area; each
+    tile's darker rim leaves a faint line where two meet."""
+    return [part("box", [0, -0.28, 0], [5.0, 0.32, 5.0], [0.33, 0.45, 0.44]),
+            part("box", [0, -0.115, 0], [4.5, 0.02, 4.5], [0.38, 0.51, 0.49])]
 
 
 # ---- Small decorations (kept near the edges so later content fits) --------------------------
@@ -229,16 +231,18 @@ def chunk_template():
         {"name": "Mist", "components": [mesh(mist_parts())]},
         {"name": "Clouds", "components": [mesh(cloud_parts(rng), castShadows=False)]}]
         + [detector(i) for i in range(4)] + [canvas]}
-    walls = {"name": "Walls", "children": [wall(i) for i in range(4)]}
+    # The fences belong to the open land: a closed chunk shows none, so a fence stands only
+    # where open land ends (the walls towards open neighbours drop).
+    real["children"].append({"name": "Walls", "children": [wall(i) for i in range(4)]})
     return {
         "name": "Chunk",
         "components": [
             {"class": "ChunkController", "realPart": "./RealPart", "extendPart": "./ExtendPart",
-             "detectPart": "./DetectPart", "walls": [f"./Walls/Wall{i}" for i in range(4)],
+             "detectPart": "./DetectPart", "walls": [f"./RealPart/Walls/Wall{i}" for i in range(4)],
              "buyCanvas": [f"./DetectPart/BuyCanvas/Side{i}" for i in range(4)]},
             {"class": "FadeAppearAnimator"},
             {"class": "EmphasizeAnimator"}],
-        "children": [real, extend, detect, walls]}
+        "children": [real, extend, detect]}
 
 
 # ---- Sites and buildings ---------------------------------------------------------------------

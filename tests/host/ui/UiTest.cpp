@@ -276,6 +276,44 @@ TEST_F(UiTest, AWorldCanvasFollowsItsObjectThroughTheCameraAndHidesBehindIt) {
     EXPECT_TRUE(ui.Build(kScreen).quads.empty());
 }
 
+// A label giving way slides up just clear of the higher world canvases it would cover, one after
+// the other, with its children; equal or lower canvases, screen canvases and labels that do not
+// give way stay where they are.
+TEST_F(UiTest, AWorldLabelGivesWayToHigherWorldCanvasesItWouldCover) {
+    make("Main Camera")->AddComponent<Camera>()->gameObject().tag = "MainCamera";
+    canvas("Hud", 10);  // covers the screen, but is no world canvas
+    auto worldCanvas = [&](const char* name, Vec3 at, Vec2 size, int order, bool giveWay) {
+        GameObject* o = make(name);
+        o->transform().SetPosition(at);
+        auto* c = o->AddComponent<Canvas>();
+        c->renderMode = CanvasRenderMode::WorldSpace;
+        c->sortingOrder = order;
+        c->giveWay = giveWay;
+        o->AddComponent<RectTransform>()->sizeDelta = size;
+        return o;
+    };
+    GameObject* display = worldCanvas("Display", {0, 0, 10}, {120, 40}, 2, false);
+    GameObject* label = worldCanvas("Label", {0, 0, 10}, {100, 20}, 0, true);
+    GameObject* coin = box("Coin", label, {0, 0}, {0, 0}, {20, 20});
+    GameObject* plain = worldCanvas("Plain", {0, 0, 10}, {100, 20}, 0, false);
+    GameObject* equal = worldCanvas("Equal", {0, 0, 10}, {100, 20}, 2, true);
+    const UiRect shown = rectOf(display);
+    ExpectRect(rectOf(plain), {640 - 50, 360 - 10, 100, 20});
+    ExpectRect(rectOf(equal), rectOf(plain));
+    ExpectRect(rectOf(label), {590, shown.y + shown.height + 4, 100, 20});
+    ExpectRect(rectOf(coin), {590, rectOf(label).y, 20, 20});
+
+    // A second display above the first: the label ends above both.
+    GameObject* upper = worldCanvas("Upper", {0, 0, 10}, {60, 30}, 3, false);
+    upper->GetComponent<RectTransform>()->anchoredPosition = {0, 40};
+    const UiRect top = rectOf(upper);
+    ASSERT_GT(top.y + top.height, shown.y + shown.height);
+    ExpectRect(rectOf(label), {590, top.y + top.height + 4, 100, 20});
+    // Clear of them, it stays at its own place.
+    label->transform().SetPosition({5, 0, 10});
+    EXPECT_NEAR(Centre(rectOf(label)).y, 360, 1e-3f);
+}
+
 // ---- Text
 
 TEST_F(UiTest, ChineseLabelsAreDrawnAndTheFontHasEveryGlyph) {
