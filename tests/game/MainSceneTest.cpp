@@ -258,7 +258,7 @@ TEST_F(MainSceneTest, TheWayToEachStartingTreeRaisesOnePreviewAtMost) {
             return framesCutting > 30;
         }));
         EXPECT_LE(most, 1);
-        char back[64];
+        char back[128];
         std::snprintf(back, sizeof back, "set MainPlayer Transform.position (%g, %g, %g)", start.x, start.y, start.z);
         expect(back, "ok");
         expect("seconds 1", "ok");
@@ -277,7 +277,9 @@ TEST_F(MainSceneTest, WithAFullPocketTheBlowsKeepTheirBeat) {
         expect("frames 1", "ok");
         if (!is("get " + tree + " ResPointController.hitCount", "ok " + std::to_string(blowFrames.size())))
             blowFrames.push_back(frame);
-        if (blowFrames.size() < 5) ASSERT_EQ(run("get MainPlayer PlayerController.state"), "ok Cutting") << "frame " << frame;
+        if (blowFrames.size() < 5) {
+            ASSERT_EQ(run("get MainPlayer PlayerController.state"), "ok Cutting") << "frame " << frame;
+        }
     }
     ASSERT_EQ(blowFrames.size(), 5u);
     for (std::size_t i = 1; i < blowFrames.size(); ++i)

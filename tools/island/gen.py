@@ -605,18 +605,25 @@ def button_label(text, size):
 
 
 def joystick():
-    """Bottom left, clear of the buy button at the bottom centre."""
+    """Bottom left, clear of the buy button at the bottom centre: a round base with a ring inside
+    its rim and a round knob; faint until touched."""
     return {"name": "Joystick", "components": [
         rect([0, 0], [0, 0], [0.5, 0.5], [170, 160], [220, 220]),
-        {"class": "Image", "color": [0.1, 0.12, 0.18, 0.28], "sprite": "rounded", "raycastTarget": True},
-        {"class": "VirtualJoystick", "radius": 90, "knob": "Hud/Joystick/Knob"}],
+        {"class": "Image", "color": [0.1, 0.12, 0.18, 0.34], "sprite": "circle", "raycastTarget": True},
+        {"class": "VirtualJoystick", "radius": 90, "knob": "Hud/Joystick/Knob", "idleAlpha": 0.5}],
         "children": [
+            {"name": "Ring", "components": [
+                rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 0], [196, 196]),
+                {"class": "Image", "color": [1, 1, 1, 0.16], "sprite": "circle"}],
+             "children": [{"name": "Inner", "components": [
+                 rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 0], [188, 188]),
+                 {"class": "Image", "color": [0.1, 0.12, 0.18, 0.3], "sprite": "circle"}]}]},
             {"name": "Knob", "components": [
-                rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 0], [88, 88]),
-                {"class": "Image", "color": [1, 1, 1, 0.55], "sprite": "rounded"}],
+                rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 0], [92, 92]),
+                {"class": "Image", "color": [1, 1, 1, 0.7], "sprite": "circle"}],
              "children": [{"name": "Shine", "components": [
-                 rect([0, 1], [0, 1], [0, 1], [10, -10], [26, 26]),
-                 {"class": "Image", "color": [1, 1, 1, 0.5], "sprite": "rounded"}]}]}]}
+                 rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [-14, 14], [30, 30]),
+                 {"class": "Image", "color": [1, 1, 1, 0.6], "sprite": "circle"}]}]}]}
 
 
 def hud():

@@ -314,6 +314,29 @@ TEST_F(UiTest, AWorldLabelGivesWayToHigherWorldCanvasesItWouldCover) {
     EXPECT_NEAR(Centre(rectOf(label)).y, 360, 1e-3f);
 }
 
+// "circle" draws one shared round picture: opaque in the middle, clear in the corners, a soft
+// edge between; other sprite names stay plain quads.
+TEST_F(UiTest, ACircleSpriteIsARoundPictureAndOtherNamesArePlain) {
+    Image* disc = paint(box("Disc", canvas("Hud"), {0, 0}, {0, 0}, {100, 100}), {1, 0, 0, 0.5f});
+    disc->sprite = "circle";
+    const std::optional<UiQuad> quad = disc->QuadFor({0, 0, 100, 100});
+    ASSERT_TRUE(quad && quad->image);
+    const UiImage& picture = *quad->image;
+    ASSERT_EQ(picture.width, picture.height);
+    const auto alphaAt = [&](int x, int y) { return picture.rgba[(static_cast<std::size_t>(y) * picture.width + x) * 4 + 3]; };
+    const int n = picture.width;
+    EXPECT_EQ(alphaAt(n / 2, n / 2), 255);
+    EXPECT_EQ(alphaAt(0, 0), 0);
+    EXPECT_EQ(alphaAt(n - 1, n - 1), 0);
+    EXPECT_TRUE(alphaAt(n / 2, 0) > 0 && alphaAt(n / 2, 0) < 255) << "the edge is not soft";
+    EXPECT_EQ(quad->color, glm::vec4(1, 0, 0, 0.5f));  // the colour tints the picture
+    Image other;
+    other.sprite = "circle";
+    EXPECT_EQ(other.QuadFor({0, 0, 10, 10})->image, quad->image);
+    other.sprite = "rounded";
+    EXPECT_EQ(other.QuadFor({0, 0, 10, 10})->image, nullptr);
+}
+
 // ---- Text
 
 TEST_F(UiTest, ChineseLabelsAreDrawnAndTheFontHasEveryGlyph) {
@@ -550,6 +573,30 @@ TEST_F(UiTest, AJoystickDragsFromItsCentreUntilReleased) {
     move({230, 150});
     EXPECT_EQ(Input::joystick(), Vec2(0, 0));
     EXPECT_TRUE(lift({230, 150}));
+}
+
+// Untouched, the joystick and everything drawn under it show faintly; a drag or a deflection
+// from the console shows them at their own opacity.
+TEST_F(UiTest, AJoystickIsFaintUntilTouched) {
+    GameObject* pad = box("Joystick", canvas("Hud"), {0, 0}, {50, 50}, {200, 200});
+    Image* base = paint(pad, {0, 0, 0, 0.4f});
+    auto* stick = pad->AddComponent<VirtualJoystick>();
+    stick->idleAlpha = 0.5f;
+    stick->knob = box("Knob", pad, {.5f, .5f}, {0, 0}, {60, 60});
+    Image* knob = paint(stick->knob.get(), {1, 1, 1, 0.8f});
+    const auto alphas = [&] {
+        frames(1);
+        return Vec2(base->color.a, knob->color.a);
+    };
+    EXPECT_EQ(alphas(), Vec2(0.2f, 0.4f));
+    EXPECT_TRUE(press({150, 150}));  // on its centre: touched, not yet deflected
+    EXPECT_EQ(alphas(), Vec2(0.4f, 0.8f));
+    EXPECT_TRUE(lift({150, 150}));
+    EXPECT_EQ(alphas(), Vec2(0.2f, 0.4f));
+    input.SetJoystick({0, 5});
+    EXPECT_EQ(alphas(), Vec2(0.4f, 0.8f));
+    input.SetJoystick({0, 0});
+    EXPECT_EQ(alphas(), Vec2(0.2f, 0.4f));
 }
 
 // ---- The demo scene the desktop face shows
