@@ -17,6 +17,7 @@
 #include "host/render/Camera.h"
 #include "host/render/Light.h"
 #include "host/render/MeshRenderer.h"
+#include "host/ui/Image.h"
 
 namespace qv::test {
 namespace {
@@ -215,6 +216,24 @@ TEST_F(RendererGlTest, UiQuadsGoOnTopBlendedAndTexturedTheRightWayUp) {
     image.reset();  // nobody holds the image any more: its texture goes
     Draw();
     EXPECT_EQ(renderer->ui().imageCount(), 0u);
+}
+
+// An image with the "circle" sprite draws a disc: its colour in the middle and near the rim, the
+// background in the corners of its rectangle.
+TEST_F(RendererGlTest, ACircleSpriteDrawsARoundDisc) {
+    Image disc;
+    disc.sprite = "circle";
+    disc.color = {1, 0, 0, 1};
+    UiDrawList list;
+    list.quads.push_back(*disc.QuadFor({100, 40, 100, 100}));
+    Screen::SetUiProvider([&](Vec2) -> const UiDrawList& { return list; });
+    Draw();
+    const Rgb background = At(5, 5);
+    ExpectColor(At(150, 90), {255, 0, 0}, 2);
+    for (glm::ivec2 rim : {glm::ivec2(103, 90), glm::ivec2(196, 90), glm::ivec2(150, 43), glm::ivec2(150, 136)})
+        ExpectColor(At(rim.x, rim.y), {255, 0, 0}, 40);
+    for (glm::ivec2 corner : {glm::ivec2(102, 42), glm::ivec2(197, 42), glm::ivec2(102, 137), glm::ivec2(197, 137)})
+        ExpectColor(At(corner.x, corner.y), background, 2);
 }
 
 std::shared_ptr<UiImage> Plain(int width, int height, Rgb color) {

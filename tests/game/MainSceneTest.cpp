@@ -7,6 +7,8 @@
 
 #include "game/GameFixture.h"
 #include "host/navigation/Navigation.h"
+#include "host/render/MeshRenderer.h"
+#include "host/ui/UiLayout.h"
 
 namespace qv::test {
 namespace {
@@ -63,6 +65,21 @@ protected:
         return done();
     }
     bool is(const std::string& query, const std::string& answer) { return run(query) == answer; }
+    // Where the UI object at `path` lies on the headless screen; empty when it is not shown.
+    std::optional<UiRect> uiRectOf(const std::string& path) {
+        const GameObject* o = engine.FindByPath(path);
+        const std::optional<UiElement> e = o ? FindUiElement(*o, Vec2(1280, 720)) : std::nullopt;
+        return e ? std::optional<UiRect>(e->rect) : std::nullopt;
+    }
+    // How many shown UI objects (on the headless 1280 x 720 screen) lie under the object at `path`.
+    int uiShownUnder(const std::string& path) {
+        const GameObject* root = engine.FindByPath(path);
+        int shown = 0;
+        for (const UiElement& e : LayOutUi(Vec2(1280, 720)))
+            for (const GameObject* o = e.object; o; o = o->parent())
+                if (o == root) ++shown;
+        return shown;
+    }
 
     Console console{engine, systems.input, kFrame};
 };
@@ -75,7 +92,17 @@ TEST_F(MainSceneTest, TheIslandStartsWithTheMainChunkOpenAndPricesByDistance) {
                                {"Chunk_-1_-1", "40"}, {"Chunk_2_0", "500"}, {"Chunk_-2_1", "500"},
                                {"Chunk_2_2", "1000"}, {"Chunk_-2_-2", "1000"}};
     for (auto& [chunk, price] : prices) {
-        expect(std::string("get Island/") + chunk + " ChunkController.chunkPrice", std::string("ok ") + price);
+        const std::string path = std::string("Island/") + chunk;
+        expect("get " + path + " ChunkController.chunkPrice", std::string("ok ") + price);
+        // Closed land reads as one fogged area: no fences of its own, no seams between the chunks.
+        for (int side = 0; side < 4; ++side) {
+            const std::string wall = run("get " + path + " ChunkController.walls[" + std::to_string(side) + "]");
+            ASSERT_EQ(wall.rfind("ok ", 0), 0u) << wall;
+            expect("active " + wall.substr(3), "ok false");
+        }
+        const auto* mist = engine.FindByPath(path + "/DetectPart/Mist")->GetComponent<MeshRenderer>();
+        ASSERT_FALSE(mist->parts.empty());
+        EXPECT_GE(std::min(mist->parts[0].scale.x, mist->parts[0].scale.z), 5.0f) << "the mist leaves a seam";
         expect(std::string("get Island/") + chunk + " ChunkController.state", "ok Sleep");
         expect(std::string("active Island/") + chunk + "/RealPart", "ok false");
         expect(std::string("active Island/") + chunk + "/DetectPart", "ok true");
@@ -98,9 +125,19 @@ TEST_F(MainSceneTest, WalkUpToAClosedChunkBuyItAndWalkOn) {
     EXPECT_LT(heroX(), 2.5f);  // the wall holds
     EXPECT_GT(heroX(), 1.5f);
     expect("get Island/Chunk_1_0 ChunkController.state", "ok Preview");
-    expect("active Island/Chunk_1_0/BuyCanvas/Side1", "ok true");
-    expect("active Island/Chunk_1_0/BuyCanvas/Side0", "ok false");
-    expect("get Island/Chunk_1_0/BuyCanvas/Side1/Label Text.text", "ok \"$5 购买\"");
+    expect("active Island/Chunk_1_0/DetectPart/BuyCanvas/Side1", "ok true");
+    expect("active Island/Chunk_1_0/DetectPart/BuyCanvas/Side0", "ok false");
+    expect("get Island/Chunk_1_0/DetectPart/BuyCanvas/Side1/Label Text.text", "ok \"$5 购买\"");
+    EXPECT_GT(uiShownUnder("Island/Chunk_1_0"), 0);  // the price label, on screen
+    // With something in the pocket, its display over the hero's head and the label keep apart.
+    expect("call MainPlayer/PocketCanvas PocketController.LoadItem 2 3", "ok");
+    expect("seconds 0.5", "ok");
+    const std::optional<UiRect> pocket = uiRectOf("MainPlayer/PocketCanvas");
+    const std::optional<UiRect> price = uiRectOf("Island/Chunk_1_0/DetectPart/BuyCanvas/Side1");
+    ASSERT_TRUE(pocket && price);
+    EXPECT_TRUE(price->y >= pocket->y + pocket->height || price->y + price->height <= pocket->y ||
+                price->x >= pocket->x + pocket->width || price->x + price->width <= pocket->x)
+        << "the price label covers the pocket display";
     expect("active Island/Chunk_1_0/ExtendPart", "ok true");
     expect("seconds 2", "ok");
     expect("get Island/Chunk_1_0 ChunkController.isReadyBuy", "ok true");
@@ -113,10 +150,11 @@ TEST_F(MainSceneTest, WalkUpToAClosedChunkBuyItAndWalkOn) {
     expect("get GameManager ResourceManager.resources[1]", "ok 0");
     expect("active Hud/ResourceBar/Money", "ok true");
     expect("active Island/Chunk_1_0/RealPart", "ok true");
-    expect("active Island/Chunk_0_0/Walls/Wall3", "ok false");
-    expect("active Island/Chunk_1_0/Walls/Wall1", "ok false");
-    expect("active Island/Chunk_1_0/Walls/Wall3", "ok true");   // (2,0) is still closed
-    expect("active Island/Chunk_2_0/Walls/Wall1", "ok false");  // ... but faces open land now
+    EXPECT_EQ(uiShownUnder("Island/Chunk_1_0"), 0) << "a price label floats over the bought land";
+    expect("active Island/Chunk_0_0/RealPart/Walls/Wall3", "ok false");
+    expect("active Island/Chunk_1_0/RealPart/Walls/Wall1", "ok false");
+    expect("active Island/Chunk_1_0/RealPart/Walls/Wall3", "ok true");  // (2,0) is still closed
+    expect("get Island/Chunk_2_0/RealPart/Walls/Wall1 GameObject.activeSelf", "ok false");  // ... but faces open land now
     expect("get GameManager UiManager.isBuyChunkButtonActive", "ok false");
     EXPECT_TRUE(walkable(Vec3(5, 0, 0)));
     EXPECT_FALSE(walkable(Vec3(10, 0, 0)));
@@ -194,6 +232,59 @@ TEST_F(MainSceneTest, CutCarryDeliverSellAndBuyLand) {
     expect("frames 2", "ok");
     expect("get Island/Chunk_0_-1 ChunkController.state", "ok Active");
     expect("get GameManager ResourceManager.resources[1]", "ok 0");
+}
+
+// Each tree of the main chunk is reached from the start, and pushed against while it is cut,
+// with one closed neighbour's preview risen at most: a purchase can only take the chunk beside.
+TEST_F(MainSceneTest, TheWayToEachStartingTreeRaisesOnePreviewAtMost) {
+    const char* neighbours[] = {"Chunk_1_0", "Chunk_-1_0", "Chunk_0_1", "Chunk_0_-1"};
+    const auto previews = [&] {
+        int risen = 0;
+        for (const char* chunk : neighbours)
+            risen += is(std::string("get Island/") + chunk + " ChunkController.state", "ok Preview");
+        return risen;
+    };
+    expect("frames 2", "ok");
+    const Vec3 start = positionOf("MainPlayer");
+    for (const char* tree : {"Tree_1", "Tree_2", "Tree_3"}) {
+        SCOPED_TRACE(tree);
+        const Vec3 at = positionOf(std::string("Island/Chunk_0_0/RealPart/") + tree);
+        int most = 0;
+        int framesCutting = 0;
+        // Until it cuts, and on for half a second into the trunk.
+        ASSERT_TRUE(steerTo(at, [&] {
+            most = std::max(most, previews());
+            if (framesCutting > 0 || is("get MainPlayer PlayerController.state", "ok Cutting")) ++framesCutting;
+            return framesCutting > 30;
+        }));
+        EXPECT_LE(most, 1);
+        char back[128];
+        std::snprintf(back, sizeof back, "set MainPlayer Transform.position (%g, %g, %g)", start.x, start.y, start.z);
+        expect(back, "ok");
+        expect("seconds 1", "ok");
+    }
+}
+
+// With the pocket full the pieces stay where they fall, by the hero's feet; their settling must
+// not interrupt the cut: the hero keeps cutting and the blows keep the animation's beat.
+TEST_F(MainSceneTest, WithAFullPocketTheBlowsKeepTheirBeat) {
+    const std::string tree = "Island/Chunk_0_0/RealPart/Tree_1";
+    expect("frames 2", "ok");
+    expect("call MainPlayer/PocketCanvas PocketController.LoadItem 2 5", "ok");
+    ASSERT_TRUE(steerTo(positionOf(tree), [&] { return is("get MainPlayer PlayerController.state", "ok Cutting"); }));
+    std::vector<int> blowFrames;
+    for (int frame = 0; frame < 300 && blowFrames.size() < 5; ++frame) {
+        expect("frames 1", "ok");
+        if (!is("get " + tree + " ResPointController.hitCount", "ok " + std::to_string(blowFrames.size())))
+            blowFrames.push_back(frame);
+        if (blowFrames.size() < 5) {
+            ASSERT_EQ(run("get MainPlayer PlayerController.state"), "ok Cutting") << "frame " << frame;
+        }
+    }
+    ASSERT_EQ(blowFrames.size(), 5u);
+    for (std::size_t i = 1; i < blowFrames.size(); ++i)
+        EXPECT_NEAR(blowFrames[i] - blowFrames[i - 1], 36, 1) << "between blows " << i << " and " << i + 1;
+    expect("get MainPlayer/PocketCanvas PocketController.itemNum", "ok 5");
 }
 
 }  // namespace

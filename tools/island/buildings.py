@@ -104,7 +104,7 @@ def warehouse_template():
                 {"class": "BoxCollider", "isTrigger": True, "center": [0, 0.5, 0], "size": [0.9, 1, 0.7]},
                 {"class": "StockDetector", "warehouseGo": "./Model"}]},
             {"name": "Name", "active": False, "components": [
-                {"class": "Canvas", "renderMode": "WorldSpace", "worldOffset": [0, 2.45, 0]},
+                {"class": "Canvas", "renderMode": "WorldSpace", "worldOffset": [0, 2.45, 0], "giveWay": True},
                 {"class": "RectTransform", "sizeDelta": [112, 46]},
                 {"class": "Image", "color": [0.16, 0.12, 0.08, 0.82], "sprite": "rounded"}],
              "children": [{"name": "Label", "components": [

@@ -7,8 +7,8 @@ import sys
 
 from buildings import sell_post, warehouse_template
 from fmt import dump
-from hero import hero_template
-from points import DROP, FOOTPRINT, LOOK_RADIUS, TEMPLATES, instance
+from hero import BODY_RADIUS, hero_template
+from points import DROP, FOOTPRINT, LOOK_RADIUS, REACH, TEMPLATES, instance
 from shapes import mesh, part, rect, stretch
 
 # The game's data folder, two levels up from this tool, unless another is named.
@@ -48,13 +48,19 @@ WALLS = [  # direction index -> (position of the fence line, the axis it runs al
     ([HALF - FENCE_IN, 0, 0], "z"),
 ]
 
-# The side detectors reach 1.5 out past the edge and 0.5 in: a hero held by the neighbour's
-# fence (0.15 + 0.15 + radius 0.35 from the edge) stands well inside.
+# The side detectors reach 1.0 out past the edge and 0.5 in: a hero held by the neighbour's
+# fence (0.15 + 0.15 + radius 0.35 from the edge) stands inside with all its body, and the
+# corners where two of them meet leave room for resource points.
+DETECT_OUT = 1.0
+DETECT_IN = 0.5
+DETECT_SPAN = 4.4  # along the side
+_MID = HALF + (DETECT_OUT - DETECT_IN) / 2
+_DEPTH = DETECT_OUT + DETECT_IN
 DETECTORS = [
-    ([0, 1, -3.0], [4.4, 2, 2.0]),
-    ([-3.0, 1, 0], [2.0, 2, 4.4]),
-    ([0, 1, 3.0], [4.4, 2, 2.0]),
-    ([3.0, 1, 0], [2.0, 2, 4.4]),
+    ([0, 1, -_MID], [DETECT_SPAN, 2, _DEPTH]),
+    ([-_MID, 1, 0], [_DEPTH, 2, DETECT_SPAN]),
+    ([0, 1, _MID], [DETECT_SPAN, 2, _DEPTH]),
+    ([_MID, 1, 0], [_DEPTH, 2, DETECT_SPAN]),
 ]
 
 LABEL_AT = [[0, 0, -1.3], [-1.3, 0, 0], [0, 0, 1.3], [1.3, 0, 0]]
@@ -77,10 +83,10 @@ def detector(i):
 
 def buy_label(i):
     return {"name": f"Side{i}", "position": LABEL_AT[i], "components": [
-        {"class": "Canvas", "renderMode": "WorldSpace", "worldOffset": [0, 0.6, 0]},
+        {"class": "Canvas", "renderMode": "WorldSpace", "worldOffset": [0, 0.6, 0], "giveWay": True},
         {"class": "RectTransform", "sizeDelta": [156, 46]},
         {"class": "Image", "color": [0.16, 0.12, 0.08, 0.82], "sprite": "rounded"},
-        {"class": "ExtendCanvasController", "textGo": f"./BuyCanvas/Side{i}/Label", "chunkGo": "."}],
+        {"class": "ExtendCanvasController", "textGo": f"./DetectPart/BuyCanvas/Side{i}/Label", "chunkGo": "."}],
         "children": [
             {"name": "Coin", "components": [
                 {"class": "RectTransform", "anchorMin": [0, 0.5], "anchorMax": [0, 0.5], "pivot": [0, 0.5],
@@ -118,8 +124,10 @@ def cloud_parts(rng, count=3):
 
 
 def mist_parts():
-    return [part("box", [0, -0.28, 0], [4.94, 0.32, 4.94], [0.33, 0.45, 0.44]),
-            part("box", [0, -0.115, 0], [4.3, 0.02, 4.3], [0.38, 0.51, 0.49])]
+    """Closed land: the tiles meet edge to edge, so closed chunks read as one fogged area; each
+    tile's darker rim leaves a faint line where two meet."""
+    return [part("box", [0, -0.28, 0], [5.0, 0.32, 5.0], [0.33, 0.45, 0.44]),
+            part("box", [0, -0.115, 0], [4.5, 0.02, 4.5], [0.38, 0.51, 0.49])]
 
 
 # ---- Small decorations (kept near the edges so later content fits) --------------------------
@@ -217,21 +225,24 @@ def chunk_template():
         {"name": "Decor", "components": [mesh(decor_parts(rng, [], 7), castShadows=False)]}]}
     extend = {"name": "ExtendPart", "children": [
         {"name": "PreviewTile", "components": [mesh(preview_parts(), castShadows=False)]}]}
+    # The price labels belong to the closed land: they go with it when the chunk opens.
+    canvas = {"name": "BuyCanvas", "children": [buy_label(i) for i in range(4)]}
     detect = {"name": "DetectPart", "children": [
         {"name": "Mist", "components": [mesh(mist_parts())]},
         {"name": "Clouds", "components": [mesh(cloud_parts(rng), castShadows=False)]}]
-        + [detector(i) for i in range(4)]}
-    walls = {"name": "Walls", "children": [wall(i) for i in range(4)]}
-    canvas = {"name": "BuyCanvas", "children": [buy_label(i) for i in range(4)]}
+        + [detector(i) for i in range(4)] + [canvas]}
+    # The fences belong to the open land: a closed chunk shows none, so a fence stands only
+    # where open land ends (the walls towards open neighbours drop).
+    real["children"].append({"name": "Walls", "children": [wall(i) for i in range(4)]})
     return {
         "name": "Chunk",
         "components": [
             {"class": "ChunkController", "realPart": "./RealPart", "extendPart": "./ExtendPart",
-             "detectPart": "./DetectPart", "walls": [f"./Walls/Wall{i}" for i in range(4)],
-             "buyCanvas": [f"./BuyCanvas/Side{i}" for i in range(4)]},
+             "detectPart": "./DetectPart", "walls": [f"./RealPart/Walls/Wall{i}" for i in range(4)],
+             "buyCanvas": [f"./DetectPart/BuyCanvas/Side{i}" for i in range(4)]},
             {"class": "FadeAppearAnimator"},
             {"class": "EmphasizeAnimator"}],
-        "children": [real, extend, detect, walls, canvas]}
+        "children": [real, extend, detect]}
 
 
 # ---- Sites and buildings ---------------------------------------------------------------------
@@ -318,7 +329,41 @@ def sign(v):
     return (v > 0) - (v < 0)
 
 
-MAIN_TREES = [(1.5, 1.55, "TreePoint"), (-1.55, 1.5, "TreePoint"), (-1.45, -1.4, "TreePoint")]
+# Near a corner of an open chunk whose two neighbours there are closed, the hero stands in both
+# neighbours' side detectors: two previews rise and a purchase may take the one not meant. The
+# detectors cover what lies this far from the chunk's centre on both axes, the hero's body from
+# a radius nearer; a little is kept to spare.
+DETECTED_FROM = HALF - DETECT_OUT - 0.05
+TWO_DETECTORS_FROM = DETECTED_FROM - BODY_RADIUS
+
+
+def corner_between_closed(x, z, qx, qz):
+    """Whether chunk (x, z)'s corner towards (qx, qz) lies between two neighbours that can be closed."""
+    return all(max(abs(a), abs(c)) <= 2 and (a, c) != (0, 0) for a, c in ((x + qx, z), (x, z + qz)))
+
+
+def in_two_detectors(x, z, hx, hz):
+    if not corner_between_closed(x, z, sign(hx), sign(hz)):
+        return False
+    return min(abs(hx), abs(hz)) > TWO_DETECTORS_FROM
+
+
+def walk_in_one_detector_at_most(x, z, start, px, pz, kind):
+    """The point stands in one side detector at most, and walking straight from `start` to it
+    until its body touches it, the hero never stands in two at once."""
+    if corner_between_closed(x, z, sign(px), sign(pz)) and min(abs(px), abs(pz)) > DETECTED_FROM:
+        return False
+    dx, dz = px - start[0], pz - start[1]
+    d = math.hypot(dx, dz)
+    walk = d - FOOTPRINT[kind] - BODY_RADIUS
+    steps = max(1, math.ceil(walk / 0.05))
+    return not any(in_two_detectors(x, z, start[0] + dx * walk * k / steps / d, start[1] + dz * walk * k / steps / d)
+                   for k in range(steps + 1))
+
+
+# The main chunk's trees, each just out of the hero's reach at the start, reached from there
+# without standing between two closed chunks (the warehouse holds the fourth quadrant).
+MAIN_TREES = [(1.3, 1.55, "TreePoint"), (-1.55, 1.3, "TreePoint"), (-1.45, -1.4, "TreePoint")]
 
 
 def point_kinds(x, z):
@@ -361,14 +406,16 @@ def clear_of(px, pz, room, keep):
 
 def scatter(x, z, rng, keep):
     """One point in each quadrant that has room: off the cross of paths through the chunk's
-    centre, off the fences and the side detectors' inner half-metre, off the sites."""
+    centre, off the fences and the side detectors' inner half-metre, off the sites, and reached
+    from the centre in one side detector at most."""
     placed = []
     for (qx, qz), kind in point_kinds(x, z).items():
         fp = FOOTPRINT[kind]
         lo, hi = fp + 0.5, min(1.55, 1.95 - fp)
         for _ in range(200):
             px, pz = qx * rng.uniform(lo, hi), qz * rng.uniform(lo, hi)
-            if clear_of(px, pz, fp + 0.05, keep) and all(math.hypot(px - ox, pz - oz) >= 1.15 for ox, oz, _ in placed):
+            if clear_of(px, pz, fp + 0.05, keep) and all(math.hypot(px - ox, pz - oz) >= 1.15 for ox, oz, _ in placed) \
+                    and walk_in_one_detector_at_most(x, z, (0, 0), px, pz, kind):
                 placed.append((px, pz, kind))
                 break
     return placed
@@ -382,8 +429,17 @@ def toward_centre(point):
     point["edit"]["Drop"] = {"position": [round(-px / d * drop[0], 2), drop[1], round(-pz / d * drop[0], 2)]}
 
 
+def check_main_trees():
+    start = (HERO_START[0], HERO_START[2])
+    for px, pz, kind in MAIN_TREES:
+        # The largest a point is scaled, the hero's body against its reach.
+        if math.hypot(px - start[0], pz - start[1]) < REACH * 1.08 + BODY_RADIUS + 0.1:
+            sys.exit(f"main tree at ({px}, {pz}) is within the hero's reach at the start")
+        if not walk_in_one_detector_at_most(0, 0, start, px, pz, kind):
+            sys.exit(f"the way to the main tree at ({px}, {pz}) stands in two side detectors")
+
+
 def place_points(x, z, rng, keep):
-    # The main chunk: three trees to start with, each just out of the hero's reach at the start.
     placed = MAIN_TREES if (x, z) == (0, 0) else scatter(x, z, rng, keep)
     objs = [instance(kind, f"{kind[:-5]}_{n + 1}", px, pz, rng) for n, (px, pz, kind) in enumerate(placed)]
     for o in objs:
@@ -418,8 +474,6 @@ def chunk_instance(x, z):
         inst["components"] = [{"class": "ChunkController", "isMainChunk": True}]
         edit["DetectPart"] = {"active": False}
         edit["ExtendPart"] = {"active": False}
-        for i in range(4):
-            edit[f"BuyCanvas/Side{i}"] = {"active": False}
     else:
         edit["DetectPart/Clouds"] = {"components": [{"class": "MeshRenderer", "parts": cloud_parts(rng, rng.randint(2, 3))}]}
     inst["edit"] = edit
@@ -551,18 +605,25 @@ def button_label(text, size):
 
 
 def joystick():
-    """Bottom left, clear of the buy button at the bottom centre."""
+    """Bottom left, clear of the buy button at the bottom centre: a round base with a ring inside
+    its rim and a round knob; faint until touched."""
     return {"name": "Joystick", "components": [
         rect([0, 0], [0, 0], [0.5, 0.5], [170, 160], [220, 220]),
-        {"class": "Image", "color": [0.1, 0.12, 0.18, 0.28], "sprite": "rounded", "raycastTarget": True},
-        {"class": "VirtualJoystick", "radius": 90, "knob": "Hud/Joystick/Knob"}],
+        {"class": "Image", "color": [0.1, 0.12, 0.18, 0.34], "sprite": "circle", "raycastTarget": True},
+        {"class": "VirtualJoystick", "radius": 90, "knob": "Hud/Joystick/Knob", "idleAlpha": 0.5}],
         "children": [
+            {"name": "Ring", "components": [
+                rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 0], [196, 196]),
+                {"class": "Image", "color": [1, 1, 1, 0.16], "sprite": "circle"}],
+             "children": [{"name": "Inner", "components": [
+                 rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 0], [188, 188]),
+                 {"class": "Image", "color": [0.1, 0.12, 0.18, 0.3], "sprite": "circle"}]}]},
             {"name": "Knob", "components": [
-                rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 0], [88, 88]),
-                {"class": "Image", "color": [1, 1, 1, 0.55], "sprite": "rounded"}],
+                rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 0], [92, 92]),
+                {"class": "Image", "color": [1, 1, 1, 0.7], "sprite": "circle"}],
              "children": [{"name": "Shine", "components": [
-                 rect([0, 1], [0, 1], [0, 1], [10, -10], [26, 26]),
-                 {"class": "Image", "color": [1, 1, 1, 0.5], "sprite": "rounded"}]}]}]}
+                 rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [-14, 14], [30, 30]),
+                 {"class": "Image", "color": [1, 1, 1, 0.6], "sprite": "circle"}]}]}]}
 
 
 def hud():
@@ -620,6 +681,7 @@ def write(path, data):
         f.write(dump(data) + "\n")
 
 
+check_main_trees()
 write(f"{OUT}/templates/Chunk.json", chunk_template())
 write(f"{OUT}/templates/Hero.json", hero_template())
 write(f"{OUT}/templates/Warehouse.json", warehouse_template())

@@ -14,6 +14,8 @@ WOOD = [0.74, 0.5, 0.26, 1]
 STONE = [0.66, 0.68, 0.74, 1]
 CRYSTAL = [0.35, 0.9, 0.95, 1]
 
+BODY_RADIUS = 0.35  # the character mover's
+
 
 def axe_parts():
     """Held in the right hand, the handle pointing ahead; the blade hangs under its far end, so it
@@ -86,7 +88,7 @@ def hero_template():
         "name": "Hero",
         "tag": "Player",
         "components": [
-            {"class": "CharacterMover", "center": [0, 0.8, 0], "radius": 0.35, "height": 1.6},
+            {"class": "CharacterMover", "center": [0, 0.8, 0], "radius": BODY_RADIUS, "height": 1.6},
             {"class": "Animator", "controller": "Hero"},
             {"class": "PlayerController", "moveSpeed": 5, "cameraFoward": [0.7071, 0, -0.7071],
              "cameraRight": [-0.7071, 0, -0.7071], "pocketCanvas": "./PocketCanvas"},

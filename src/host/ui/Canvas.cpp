@@ -34,7 +34,8 @@ void Canvas::Describe(ClassInfo<Canvas>& c) {
         {{"ScreenSpace", CanvasRenderMode::ScreenSpace}, {"WorldSpace", CanvasRenderMode::WorldSpace}});
     c.field("renderMode", &Canvas::renderMode)
         .field("sortingOrder", &Canvas::sortingOrder)
-        .field("worldOffset", &Canvas::worldOffset);
+        .field("worldOffset", &Canvas::worldOffset)
+        .field("giveWay", &Canvas::giveWay);
 }
 
 }  // namespace qv

@@ -4,6 +4,8 @@
 // world-space canvas hangs at a point of the world (its object's position plus `worldOffset`) as
 // the main camera sees it, at the same scale, so labels and bars follow their objects; it is
 // hidden while that point is behind the camera. Canvases draw in `sortingOrder`, lowest first.
+// A world-space canvas that `giveWay`s slides up the screen just clear of the shown world-space
+// canvases of a higher sortingOrder it would cover, so a label keeps off a carrier's display.
 #include <optional>
 
 #include "host/core/Component.h"
@@ -23,6 +25,7 @@ public:
     CanvasRenderMode renderMode = CanvasRenderMode::ScreenSpace;
     int sortingOrder = 0;
     Vec3 worldOffset{0.0f};  // world units, world-space canvases only
+    bool giveWay = false;    // world-space canvases only
 
     // Screen pixels per canvas pixel on a screen of `screenSize`.
     static float ScaleFor(Vec2 screenSize);

@@ -1,8 +1,10 @@
 #pragma once
 // A coloured quad filling its object's rectangle, or part of it: `fillAmount` keeps that share
 // of the rectangle (and of the picture), from the left (Horizontal) or the bottom (Vertical),
-// as progress and life bars need. `sprite` names a picture; until pictures exist the quad is
-// plain. A `raycastTarget` image stops pointer presses from reaching the game behind it.
+// as progress and life bars need. `sprite` names a picture: "circle" is a round disc filling
+// the rectangle, drawn here with a smooth edge; other names are still plain quads. A
+// `raycastTarget` image stops pointer presses from reaching the game behind it.
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -27,6 +29,9 @@ public:
     std::optional<UiQuad> QuadFor(const UiRect& rect) const;
 
     static void Describe(ClassInfo<Image>& c);
+
+    // The picture a sprite name stands for; null for a plain quad.
+    static std::shared_ptr<const UiImage> Picture(const std::string& sprite);
 };
 
 }  // namespace qv

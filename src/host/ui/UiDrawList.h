@@ -1,7 +1,8 @@
 #pragma once
 // What the on-screen UI asks the renderer to draw in one frame: textured or plain quads in
 // screen pixels (origin bottom left), back to front. The UI layer makes the images (text
-// rasterised on the CPU, plain white for solid quads); the renderer only uploads and draws them.
+// rasterised on the CPU, sprites' pictures drawn procedurally, plain white for solid quads);
+// the renderer only uploads and draws them.
 #include <cstdint>
 #include <memory>
 #include <vector>

@@ -42,19 +42,58 @@ void LayOutChildren(const UiElement& parent, std::vector<UiElement>& out) {
     }
 }
 
+constexpr float kGiveWayGap = 4.0f;  // canvas pixels between a canvas and what it gave way to
+
+struct PlacedCanvas {
+    const Canvas* canvas = nullptr;
+    UiElement root;
+};
+
+bool Overlap(const UiRect& a, const UiRect& b) {
+    if (a.width <= 0.0f || a.height <= 0.0f || b.width <= 0.0f || b.height <= 0.0f) return false;
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+bool InWorld(const Canvas& c) { return c.renderMode == CanvasRenderMode::WorldSpace; }
+
+// Highest order first, so what a canvas gives way to has its place already. Each move lifts the
+// canvas above what it covered, so it never comes back to it and the moving ends.
+void GiveWay(std::vector<PlacedCanvas>& placed) {
+    for (auto self = placed.rbegin(); self != placed.rend(); ++self) {
+        if (!self->canvas->giveWay || !InWorld(*self->canvas)) continue;
+        UiRect& rect = self->root.rect;
+        for (bool moved = true; moved;) {
+            moved = false;
+            for (const PlacedCanvas& other : placed) {
+                if (!InWorld(*other.canvas) || other.canvas->sortingOrder <= self->canvas->sortingOrder) continue;
+                if (!Overlap(rect, other.root.rect)) continue;
+                rect.y = other.root.rect.y + other.root.rect.height + kGiveWayGap * self->root.scale;
+                moved = true;
+            }
+        }
+    }
+}
+
+std::vector<PlacedCanvas> PlaceCanvases(Vec2 screenSize) {
+    std::vector<PlacedCanvas> placed;
+    const float scale = Canvas::ScaleFor(screenSize);
+    for (Canvas* canvas : ShownCanvases()) {
+        if (ScaledToNothing(canvas->gameObject())) continue;
+        const std::optional<UiRect> rect = canvas->ScreenRect(screenSize);
+        if (rect) placed.push_back({canvas, UiElement{&canvas->gameObject(), *rect, scale}});
+    }
+    GiveWay(placed);
+    return placed;
+}
+
 }  // namespace
 
 std::vector<UiElement> LayOutUi(Vec2 screenSize) {
     std::vector<UiElement> out;
     if (!Engine::exists()) return out;
-    const float scale = Canvas::ScaleFor(screenSize);
-    for (Canvas* canvas : ShownCanvases()) {
-        if (ScaledToNothing(canvas->gameObject())) continue;
-        const std::optional<UiRect> rect = canvas->ScreenRect(screenSize);
-        if (!rect) continue;
-        const UiElement root{&canvas->gameObject(), *rect, scale};
-        out.push_back(root);
-        LayOutChildren(root, out);
+    for (const PlacedCanvas& p : PlaceCanvases(screenSize)) {
+        out.push_back(p.root);
+        LayOutChildren(p.root, out);
     }
     return out;
 }

@@ -2,7 +2,8 @@
 // Where every UI object shown this frame lies on the screen, in drawing order: canvases by
 // sortingOrder (ties in creation order), and within a canvas each object before its children,
 // siblings in order. Inactive objects and everything under them are left out. A canvas nested
-// in another one is laid out as a canvas of its own, not as part of the outer one.
+// in another one is laid out as a canvas of its own, not as part of the outer one. World-space
+// canvases that give way are moved before anything is laid out in them.
 #include <optional>
 #include <vector>
 

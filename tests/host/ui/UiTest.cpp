@@ -276,6 +276,67 @@ TEST_F(UiTest, AWorldCanvasFollowsItsObjectThroughTheCameraAndHidesBehindIt) {
     EXPECT_TRUE(ui.Build(kScreen).quads.empty());
 }
 
+// A label giving way slides up just clear of the higher world canvases it would cover, one after
+// the other, with its children; equal or lower canvases, screen canvases and labels that do not
+// give way stay where they are.
+TEST_F(UiTest, AWorldLabelGivesWayToHigherWorldCanvasesItWouldCover) {
+    make("Main Camera")->AddComponent<Camera>()->gameObject().tag = "MainCamera";
+    canvas("Hud", 10);  // covers the screen, but is no world canvas
+    auto worldCanvas = [&](const char* name, Vec3 at, Vec2 size, int order, bool giveWay) {
+        GameObject* o = make(name);
+        o->transform().SetPosition(at);
+        auto* c = o->AddComponent<Canvas>();
+        c->renderMode = CanvasRenderMode::WorldSpace;
+        c->sortingOrder = order;
+        c->giveWay = giveWay;
+        o->AddComponent<RectTransform>()->sizeDelta = size;
+        return o;
+    };
+    GameObject* display = worldCanvas("Display", {0, 0, 10}, {120, 40}, 2, false);
+    GameObject* label = worldCanvas("Label", {0, 0, 10}, {100, 20}, 0, true);
+    GameObject* coin = box("Coin", label, {0, 0}, {0, 0}, {20, 20});
+    GameObject* plain = worldCanvas("Plain", {0, 0, 10}, {100, 20}, 0, false);
+    GameObject* equal = worldCanvas("Equal", {0, 0, 10}, {100, 20}, 2, true);
+    const UiRect shown = rectOf(display);
+    ExpectRect(rectOf(plain), {640 - 50, 360 - 10, 100, 20});
+    ExpectRect(rectOf(equal), rectOf(plain));
+    ExpectRect(rectOf(label), {590, shown.y + shown.height + 4, 100, 20});
+    ExpectRect(rectOf(coin), {590, rectOf(label).y, 20, 20});
+
+    // A second display above the first: the label ends above both.
+    GameObject* upper = worldCanvas("Upper", {0, 0, 10}, {60, 30}, 3, false);
+    upper->GetComponent<RectTransform>()->anchoredPosition = {0, 40};
+    const UiRect top = rectOf(upper);
+    ASSERT_GT(top.y + top.height, shown.y + shown.height);
+    ExpectRect(rectOf(label), {590, top.y + top.height + 4, 100, 20});
+    // Clear of them, it stays at its own place.
+    label->transform().SetPosition({5, 0, 10});
+    EXPECT_NEAR(Centre(rectOf(label)).y, 360, 1e-3f);
+}
+
+// "circle" draws one shared round picture: opaque in the middle, clear in the corners, a soft
+// edge between; other sprite names stay plain quads.
+TEST_F(UiTest, ACircleSpriteIsARoundPictureAndOtherNamesArePlain) {
+    Image* disc = paint(box("Disc", canvas("Hud"), {0, 0}, {0, 0}, {100, 100}), {1, 0, 0, 0.5f});
+    disc->sprite = "circle";
+    const std::optional<UiQuad> quad = disc->QuadFor({0, 0, 100, 100});
+    ASSERT_TRUE(quad && quad->image);
+    const UiImage& picture = *quad->image;
+    ASSERT_EQ(picture.width, picture.height);
+    const auto alphaAt = [&](int x, int y) { return picture.rgba[(static_cast<std::size_t>(y) * picture.width + x) * 4 + 3]; };
+    const int n = picture.width;
+    EXPECT_EQ(alphaAt(n / 2, n / 2), 255);
+    EXPECT_EQ(alphaAt(0, 0), 0);
+    EXPECT_EQ(alphaAt(n - 1, n - 1), 0);
+    EXPECT_TRUE(alphaAt(n / 2, 0) > 0 && alphaAt(n / 2, 0) < 255) << "the edge is not soft";
+    EXPECT_EQ(quad->color, glm::vec4(1, 0, 0, 0.5f));  // the colour tints the picture
+    Image other;
+    other.sprite = "circle";
+    EXPECT_EQ(other.QuadFor({0, 0, 10, 10})->image, quad->image);
+    other.sprite = "rounded";
+    EXPECT_EQ(other.QuadFor({0, 0, 10, 10})->image, nullptr);
+}
+
 // ---- Text
 
 TEST_F(UiTest, ChineseLabelsAreDrawnAndTheFontHasEveryGlyph) {
@@ -512,6 +573,30 @@ TEST_F(UiTest, AJoystickDragsFromItsCentreUntilReleased) {
     move({230, 150});
     EXPECT_EQ(Input::joystick(), Vec2(0, 0));
     EXPECT_TRUE(lift({230, 150}));
+}
+
+// Untouched, the joystick and everything drawn under it show faintly; a drag or a deflection
+// from the console shows them at their own opacity.
+TEST_F(UiTest, AJoystickIsFaintUntilTouched) {
+    GameObject* pad = box("Joystick", canvas("Hud"), {0, 0}, {50, 50}, {200, 200});
+    Image* base = paint(pad, {0, 0, 0, 0.4f});
+    auto* stick = pad->AddComponent<VirtualJoystick>();
+    stick->idleAlpha = 0.5f;
+    stick->knob = box("Knob", pad, {.5f, .5f}, {0, 0}, {60, 60});
+    Image* knob = paint(stick->knob.get(), {1, 1, 1, 0.8f});
+    const auto alphas = [&] {
+        frames(1);
+        return Vec2(base->color.a, knob->color.a);
+    };
+    EXPECT_EQ(alphas(), Vec2(0.2f, 0.4f));
+    EXPECT_TRUE(press({150, 150}));  // on its centre: touched, not yet deflected
+    EXPECT_EQ(alphas(), Vec2(0.4f, 0.8f));
+    EXPECT_TRUE(lift({150, 150}));
+    EXPECT_EQ(alphas(), Vec2(0.2f, 0.4f));
+    input.SetJoystick({0, 5});
+    EXPECT_EQ(alphas(), Vec2(0.4f, 0.8f));
+    input.SetJoystick({0, 0});
+    EXPECT_EQ(alphas(), Vec2(0.2f, 0.4f));
 }
 
 // ---- The demo scene the desktop face shows
