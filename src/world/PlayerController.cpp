@@ -98,11 +98,8 @@ void PlayerController::ResStay(GameObject* other) {
     interactingGo = other;
 }
 
-// Only the point being cut going out of reach ends the cut: pieces settling by the hero's feet
-// and other volumes it leaves do not. A point that is gone lets any leaving end it.
-void PlayerController::ResExit(GameObject* other) {
+void PlayerController::ResExit(GameObject* /*other*/) {
     if (state != PlayerState::Cutting) return;
-    if (GameObject* cut = interactingGo.get(); cut && other != cut) return;
     state = PlayerState::Idle;
     if (Animator* a = animator.get()) a->SetBool("isHitting", false);
     if (ResPointController* point = PointOn(interactingGo.get()); point && point->state != ResPointState::Growing)

@@ -99,10 +99,11 @@ def hero_template():
                 {"class": "SphereCollider", "isTrigger": True, "center": [0, 0.5, 0], "radius": 0.9},
                 kinematic(),
                 {"class": "OwnerlessItemDetector", "mainPlayer": "."}]},
-            # Held at head height so that, against a resource point's ground-level reach, it
+            # Held above the head, clear of where cut pieces fall and lie (anything leaving it
+            # ends the cut), and small, so that against a resource point's upright reach it
             # notices the point about where the body itself does.
             {"name": "ResDetector", "components": [
-                {"class": "SphereCollider", "isTrigger": True, "center": [0, 1.5, 0], "radius": 1.0},
+                {"class": "SphereCollider", "isTrigger": True, "center": [0, 1.9, 0], "radius": 0.35},
                 kinematic(),
                 {"class": "ResPointDetector", "mainPlayer": "."}]},
             pocket_canvas()]}

@@ -14,10 +14,15 @@ CRYSTAL_DEEP = [0.22, 0.72, 0.86]
 CRYSTAL_LILAC = [0.72, 0.6, 0.98]
 BEDROCK = [0.44, 0.42, 0.5]
 
-# The reach in which the hero starts cutting, around the point's foot.
+# The reach in which the hero starts cutting, around the point's foot: an upright capsule whose
+# straight part spans the heights of the hero's body and of its resource detector (held above
+# where any piece can fall or lie), so both meet it at the same distance, and the point's pulse
+# (which stretches it upwards) never takes it away from either.
 REACH = 1.1
+REACH_HEIGHT = 3.2
 # Where pieces drop: this far out from the foot, towards the chunk's centre, at this height.
-DROP = {"TreePoint": (0.6, 0.6), "RockPoint": (0.75, 0.75), "CrystalPoint": (0.7, 0.9)}
+# Kept low enough that a piece, its spread and its tumble stay below the hero's detector.
+DROP = {"TreePoint": (0.6, 0.6), "RockPoint": (0.75, 0.75), "CrystalPoint": (0.7, 0.75)}
 # Footprint radius of each kind's solid part, for placing them on the island.
 FOOTPRINT = {"TreePoint": 0.25, "RockPoint": 0.5, "CrystalPoint": 0.45}
 # How far the look spreads, so decorations keep off.
@@ -37,7 +42,8 @@ def point_template(name, kind, piece, real, dead, drop):
             {"class": "ResPointController", "thisType": kind, "realPart": "./Real", "deadPart": "./Dead",
              "GeneratePoint": "./Drop", "resPieceTemplate": piece},
             {"class": "EmphasizeAnimator"},
-            {"class": "SphereCollider", "isTrigger": True, "center": [0, 0, 0], "radius": REACH}],
+            {"class": "CapsuleCollider", "isTrigger": True, "center": [0, REACH_HEIGHT / 2, 0], "radius": REACH,
+             "height": REACH_HEIGHT}],
         "children": [real, dict(dead, active=False), {"name": "Drop", "position": drop}, footprint]}
 
 
