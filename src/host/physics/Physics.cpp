@@ -687,6 +687,10 @@ void PhysicsWorld::SetVelocityOf(Rigidbody& rb, const Vec3& velocity) {
     rb.body_->rigid()->activate(true);
 }
 
+bool PhysicsWorld::IsSleeping(const Rigidbody& rb) const {
+    return rb.body_ && rb.body_->simulated() && !rb.body_->object->isActive();
+}
+
 // ---- Sweeps
 
 Vec3 PhysicsWorld::ShapeCentre(const Collider& collider) {

@@ -88,6 +88,7 @@ public:
     void Refresh(Collider& collider);
     Vec3 VelocityOf(const Rigidbody& body) const;
     void SetVelocityOf(Rigidbody& body, const Vec3& velocity);
+    bool IsSleeping(const Rigidbody& body) const;
     // Every enabled Rigidbody on an active object; one without a collider taking part moves
     // as a point (force, gravity, drag) and meets nothing.
     void Track(Rigidbody& body);
