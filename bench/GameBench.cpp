@@ -11,6 +11,7 @@
 #include "core/GameManager.h"
 #include "host/audio/NullAudio.h"
 #include "host/core/Engine.h"
+#include "host/physics/Physics.h"
 #include "host/physics/Rigidbody.h"
 #include "host/platform/Platform.h"
 #include "host/scene/SceneLoader.h"
@@ -25,7 +26,7 @@ constexpr double kFrame = 1.0 / 60.0;
 // the hero's laps pass by.
 std::vector<Ref<Rigidbody>> DropPile(int pieces) {
     std::vector<Ref<Rigidbody>> bodies;
-    const Vec3 corner(-1.2f, 0.3f, 3.8f);
+    const Vec3 corner(-1.2f, 0.3f, 7.0f);
     for (int i = 0; i < pieces; ++i) {
         const int layer = i / 40, row = (i % 40) / 5, column = i % 5;
         const Vec3 at = corner + Vec3(0.7f * column + 0.1f * (layer % 2), 0.35f * layer, 0.3f * row);
@@ -33,6 +34,12 @@ std::vector<Ref<Rigidbody>> DropPile(int pieces) {
         bodies.push_back(piece->GetComponent<Rigidbody>());
     }
     return bodies;
+}
+
+int Awake(const std::vector<Ref<Rigidbody>>& pile) {
+    int awake = 0;
+    for (const Ref<Rigidbody>& body : pile) awake += body && !body->isSleeping() ? 1 : 0;
+    return awake;
 }
 
 void BM_CalmFrame(benchmark::State& state) {
@@ -47,7 +54,8 @@ void BM_CalmFrame(benchmark::State& state) {
         for (const Ref<GameObject>& cell : row)
             if (GameObject* go = cell.get()) go->GetComponent<ChunkController>()->BuyChunk(true);
     const std::vector<Ref<Rigidbody>> pile = DropPile(static_cast<int>(state.range(0)));
-    for (int i = 0; i < 600; ++i) engine.RunFrame(kFrame);  // the pulses and the pile settle, the mesh is rebuilt
+    for (int i = 0; i < 120; ++i) engine.RunFrame(kFrame);  // the pulses settle, the mesh is rebuilt
+    for (int i = 0; i < 3600 && Awake(pile) > 0; ++i) engine.RunFrame(kFrame);
 
     Transform& hero = GameObject::Find("MainPlayer")->transform();
     const Vec3 start = hero.position();
@@ -67,13 +75,14 @@ void BM_CalmFrame(benchmark::State& state) {
         asleep += body && body->isSleeping() ? 1 : 0;
     }
     state.counters["pieces"] = left;
+    state.counters["triggerPairs"] = static_cast<double>(PhysicsWorld::current().triggerPairCount());
     state.counters["piecesAsleep"] = asleep;
     // What a second of play costs, whatever the frame rate.
     state.counters["perGameSecond"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * kFrame, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     engine.Shutdown();
 }
-BENCHMARK(BM_CalmFrame)->ArgName("pile")->Arg(0)->Arg(200)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_CalmFrame)->ArgName("pile")->Arg(0)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(4800);
 
 }  // namespace
 }  // namespace qv
