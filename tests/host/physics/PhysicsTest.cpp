@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 
 #include "host/core/Registry.h"
 #include "host/EngineFixture.h"
@@ -587,6 +589,51 @@ TEST_F(SleepingPile, TriggersMeetSleepingPiecesAndWakeNothing) {
     ASSERT_GE(pulled.size(), 2u);
     EXPECT_EQ(pulled.front(), "detector:Stay:piece2");
     EXPECT_EQ(pulled.back(), "detector:Exit:piece2");
+}
+
+// However far one Move goes, or however fast many go, the walls of a room keep the mover in; a
+// move that is not finite (or whose length is not) is refused and leaves it where it stands.
+TEST_F(Physics, TheMoverStaysInARoomWhateverTheSpeed) {
+    box(at("ground", Vec3(0.0f, -0.5f, 0.0f)), Vec3(40.0f, 1.0f, 40.0f));
+    const float thin = 0.05f;  // walls' inner faces at x, z = +-2.975
+    box(at("east", Vec3(3.0f, 1.0f, 0.0f)), Vec3(thin, 2.0f, 6.0f));
+    box(at("west", Vec3(-3.0f, 1.0f, 0.0f)), Vec3(thin, 2.0f, 6.0f));
+    box(at("north", Vec3(0.0f, 1.0f, 3.0f)), Vec3(6.0f, 2.0f, thin));
+    box(at("south", Vec3(0.0f, 1.0f, -3.0f)), Vec3(6.0f, 2.0f, thin));
+    GameObject* hero = at("hero", Vec3(0.0f));
+    auto* mover = hero->AddComponent<CharacterMover>();
+    mover->center = Vec3(0.0f, 1.0f, 0.0f);
+    step();
+    struct Case {
+        Vec3 perFrame;
+        int frames;
+    };
+    const Case cases[] = {
+        {{1e4f, 0.0f, 0.0f}, 1},       {{1e4f, 0.0f, 3e3f}, 1},  {{1e4f, 0.0f, 1e4f}, 1},
+        {{-1e5f, 0.0f, 3e4f}, 1},      {{1e6f, 0.0f, 1.0f}, 1},  {{1e4f, -1e4f, 0.0f}, 1},
+        {{50.0f, 0.0f, 50.0f}, 20},    {{0.33f, 0.0f, 0.2f}, 600},  // a joystick held at 10
+    };
+    const float inside = 2.975f - mover->radius + 1e-3f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.perFrame.x << "," << c.perFrame.y << "," << c.perFrame.z << " x" << c.frames);
+        hero->transform().SetPosition(Vec3(0.0f));
+        step();
+        for (int i = 0; i < c.frames; ++i) mover->Move(c.perFrame);
+        const Vec3 p = hero->transform().position();
+        EXPECT_LT(std::abs(p.x), inside);
+        EXPECT_LT(std::abs(p.z), inside);
+        EXPECT_GT(p.y, -0.01f);  // nor through the ground
+    }
+
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    for (const Vec3& bad : {Vec3(nan, 0.0f, 0.0f), Vec3(0.0f, inf, 0.0f), Vec3(-inf, 0.0f, 1.0f), Vec3(3e38f, 0.0f, 3e38f)}) {
+        hero->transform().SetPosition(Vec3(1.0f, 0.0f, 0.0f));
+        mover->Move(bad);
+        EXPECT_EQ(hero->transform().position(), Vec3(1.0f, 0.0f, 0.0f));
+        step();
+    }
+    mover->Move(Vec3(0.5f, 0.0f, 0.0f));  // and moves on as before
+    EXPECT_NEAR(hero->transform().position().x, 1.5f, 1e-4f);
 }
 
 TEST_F(Physics, TheMoverIsAMovingBodyForTriggers) {
