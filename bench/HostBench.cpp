@@ -1,6 +1,9 @@
-// The host's heaviest case: 300 agents walking across the 25 x 25 island among 10 tower-range
-// triggers and 100 pick-up triggers; one frame = crowd update + one physics step + trigger
-// dispatch (+ the agents' own small per-frame step).
+// The host's heaviest case: agents (100, 300 or 600) walking across the 25 x 25 island among 10
+// tower-range triggers and 100 pick-up triggers, with crowd avoidance; a frame (1/60 s) is the
+// crowd update, the agents' own small step, and the physics steps due at the game's 50 Hz with
+// their trigger dispatch. Reported per frame, per second of game time and per physics step
+// (frame cost over the steps a frame runs on average). The budget: 300 agents within 0.85 ms a
+// physics step.
 #include <benchmark/benchmark.h>
 
 #include "host/core/Engine.h"
@@ -16,6 +19,7 @@ namespace qv {
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
+constexpr double kPhysicsStep = 0.02;  // the game's 50 Hz
 
 // Walks to the far side of the island and back, and counts the triggers it meets.
 class Walker : public Component {
@@ -48,7 +52,7 @@ struct Island {
 
     explicit Island(int agents) {
         Random::Seed(7);
-        engine.clock().fixedDeltaTime = static_cast<float>(kFrame);  // one physics step a frame
+        engine.clock().fixedDeltaTime = static_cast<float>(kPhysicsStep);
         for (int x = -2; x <= 2; ++x) {
             for (int z = -2; z <= 2; ++z) {
                 GameObject* chunk = engine.CreateObject("Chunk");
@@ -94,12 +98,16 @@ struct Island {
     }
 };
 
-void BM_HostFrame300Agents(benchmark::State& state) {
+void BM_HostFrame(benchmark::State& state) {
     Island island(static_cast<int>(state.range(0)));
     for (auto _ : state) island.engine.RunFrame(kFrame);
+    const double gameSeconds = static_cast<double>(state.iterations()) * kFrame;
     state.counters["triggerPairs"] = static_cast<double>(island.physics.triggerPairCount());
+    state.counters["perGameSecond"] = benchmark::Counter(gameSeconds, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["perPhysicsStep"] =
+        benchmark::Counter(gameSeconds / kPhysicsStep, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_HostFrame300Agents)->Arg(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HostFrame)->ArgName("agents")->Arg(100)->Arg(300)->Arg(600)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace qv

@@ -50,6 +50,7 @@ bool NavAgent::SetDestination(Vec3 target) {
     world->BuildIfPending();
     requested_ = target;
     hasPath_ = isOnNavMesh() && RequestMove(*world);
+    askedWhileWaiting_ = waitingForRoom_;
     return hasPath_;
 }
 
@@ -159,6 +160,8 @@ void NavAgent::LeaveCrowd(NavigationWorld& world) {
     if (isOnNavMesh() && world.crowd()) world.crowd()->removeAgent(crowdIndex_);
     ForgetCrowd();
     hasPath_ = false;
+    waitingForRoom_ = false;
+    askedWhileWaiting_ = false;
 }
 
 void NavAgent::PlaceAt(NavigationWorld& world, const Vec3& onMesh) {
@@ -167,12 +170,16 @@ void NavAgent::PlaceAt(NavigationWorld& world, const Vec3& onMesh) {
     const dtCrowdAgentParams params = CrowdParams(world, true);
     crowdIndex_ = crowd.addAgent(&onMesh.x, &params);
     if (!isOnNavMesh()) {
-        Log::Warning("NavAgent on '" + gameObject().path() + "': the crowd is full");
-        hasPath_ = false;
+        if (!waitingForRoom_)
+            Log::Warning("NavAgent on '" + gameObject().path() + "': the crowd is full (" +
+                         std::to_string(world.maxAgents()) + " agents); it stands still until there is room");
+        waitingForRoom_ = true;
         return;
     }
+    waitingForRoom_ = false;
     SetObjectPosition(ToVec3(crowd.getAgent(crowdIndex_)->npos));
-    if (hasPath_) hasPath_ = RequestMove(world);
+    if (hasPath_ || askedWhileWaiting_) hasPath_ = RequestMove(world);
+    askedWhileWaiting_ = false;
 }
 
 bool NavAgent::RequestMove(NavigationWorld& world) {

@@ -65,6 +65,8 @@ private:
     const dtCrowdAgent* crowdAgent() const;
 
     int crowdIndex_ = -1;
+    bool waitingForRoom_ = false;  // the crowd was full when it came
+    bool askedWhileWaiting_ = false;  // given a destination meanwhile: it sets off on joining
     Vec3 requested_{0.0f};    // what the game asked for
     Vec3 destination_{0.0f};  // where on the mesh that is
     bool hasPath_ = false;

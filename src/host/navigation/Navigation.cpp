@@ -51,7 +51,7 @@ struct NavigationWorld::Mesh {
         dtFreeNavMesh(nav);
     }
 
-    static std::unique_ptr<Mesh> Make(NavTileData tile) {
+    static std::unique_ptr<Mesh> Make(NavTileData tile, int maxAgents) {
         auto mesh = std::make_unique<Mesh>();
         mesh->nav = dtAllocNavMesh();
         if (!mesh->nav || dtStatusFailed(mesh->nav->init(tile.data.get(), tile.size, DT_TILE_FREE_DATA))) return nullptr;
@@ -61,7 +61,7 @@ struct NavigationWorld::Mesh {
         mesh->query = dtAllocNavMeshQuery();
         if (!mesh->query || dtStatusFailed(mesh->query->init(&nav, kQueryNodes))) return nullptr;
         mesh->crowd = dtAllocCrowd();
-        if (!mesh->crowd || !mesh->crowd->init(kMaxAgents, kCrowdMaxAgentRadius, mesh->nav)) return nullptr;
+        if (!mesh->crowd || !mesh->crowd->init(maxAgents, kCrowdMaxAgentRadius, mesh->nav)) return nullptr;
         return mesh;
     }
 };
@@ -104,12 +104,18 @@ void NavigationWorld::Rebuild() {
     }
     mesh_.reset();
     if (tile.data) {
-        mesh_ = Mesh::Make(std::move(tile));
+        mesh_ = Mesh::Make(std::move(tile), maxAgents_);
+        crowdCapacity_ = maxAgents_;
         if (!mesh_) Log::Warning("navigation mesh: Detour would not take the built mesh");
     }
     if (!mesh_) return;
     ApplyAvoidance();
     for (std::size_t i = 0; i < agents_.size(); ++i) agents_[i]->JoinCrowd(*this, velocities[i]);
+}
+
+void NavigationWorld::SetMaxAgents(int count) {
+    maxAgents_ = std::max(1, count);
+    RequestRebuild();
 }
 
 void NavigationWorld::SetAvoidanceQuality(AvoidanceQuality quality) {
@@ -125,9 +131,26 @@ void NavigationWorld::ApplyAvoidance() {
 void NavigationWorld::FrameStep(float dt) {
     BuildIfPending();
     if (!mesh_) return;
+    JoinWaiting();
     for (NavAgent* agent : agents_) agent->BeforeCrowdUpdate(*this);
     mesh_->crowd->update(dt, nullptr);
     for (NavAgent* agent : agents_) agent->AfterCrowdUpdate(*this, dt);
+}
+
+// Agents the full crowd turned away, in the order they came, while there is room.
+void NavigationWorld::JoinWaiting() {
+    int inCrowd = 0, waiting = 0;
+    for (const NavAgent* agent : agents_) {
+        inCrowd += agent->isOnNavMesh() ? 1 : 0;
+        waiting += agent->waitingForRoom_ ? 1 : 0;
+    }
+    for (std::size_t i = 0; waiting > 0 && inCrowd < crowdCapacity_ && i < agents_.size(); ++i) {
+        NavAgent& agent = *agents_[i];
+        if (!agent.waitingForRoom_) continue;
+        --waiting;
+        agent.JoinCrowd(*this, Vec3(0.0f));
+        inCrowd += agent.isOnNavMesh() ? 1 : 0;
+    }
 }
 
 void NavigationWorld::Add(NavAgent& agent) {

@@ -24,7 +24,9 @@ enum class AvoidanceQuality { None, Low, Medium, Good, High };
 
 class NavigationWorld final : public EngineSystem {
 public:
-    static constexpr int kMaxAgents = 512;
+    // The crowd's room. The game's heaviest load is a last wave of 288 monsters with some 30
+    // robots and 20 gunners: this leaves it more than twice that.
+    static constexpr int kDefaultMaxAgents = 1024;
     // How far ahead, in seconds, agents look for collisions when sampling velocities.
     static constexpr float kAvoidanceHorizon = 1.5f;
 
@@ -37,6 +39,13 @@ public:
     static NavigationWorld* find();  // null when there is none
 
     NavMeshSettings settings;  // read by each rebuild
+
+    // How many agents the crowd holds; a change takes effect at the next rebuild (it asks for
+    // one). An agent enabled when the crowd is full stands still, off the mesh (isOnNavMesh() is
+    // false, SetDestination fails), with a warning naming it; it joins at the first frame step
+    // that finds room, and heads for the destination it was last given.
+    int maxAgents() const { return maxAgents_; }
+    void SetMaxAgents(int count);
 
     // Builds the mesh from what is active now; agents stay where they are and keep their paths.
     void Rebuild();
@@ -74,10 +83,13 @@ private:
     void Add(NavAgent& agent);
     void Remove(NavAgent& agent);
     void ApplyAvoidance();
+    void JoinWaiting();
 
     std::unique_ptr<Mesh> mesh_;
     std::vector<NavAgent*> agents_;
     bool rebuildPending_ = true;
+    int maxAgents_ = kDefaultMaxAgents;
+    int crowdCapacity_ = 0;  // of the crowd built last
     AvoidanceQuality avoidance_ = AvoidanceQuality::Low;
 };
 

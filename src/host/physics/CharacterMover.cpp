@@ -14,6 +14,13 @@ constexpr float kGroundProbe = 3.0f * kSkin;
 constexpr float kGroundSlope = 0.7f;  // normals steeper than this (cosine) are not ground
 constexpr float kWallSlope = 0.05f;   // normals flatter than this count as upright walls
 constexpr float kStepDown = 0.4f;     // ground this far below is settled back onto
+// Bullet's sweeps lose precision over long distances (a wall can be met well short of where it
+// stands, or missed): a long move goes in legs of at most this, and one Move goes no farther than
+// kMaxLegs of them. No character covers that in a frame.
+constexpr float kMaxLeg = 8.0f;
+constexpr int kMaxLegs = 64;
+
+bool IsFinite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 // Bullet's contact normals are a little off; sliding along a wall must not drift up or down.
 Vec3 Upright(Vec3 n) {
@@ -24,6 +31,7 @@ Vec3 Upright(Vec3 n) {
 }  // namespace
 
 void CharacterMover::Move(const Vec3& motion) {
+    if (!IsFinite(motion) || !std::isfinite(glm::length(motion))) return;
     PhysicsWorld* world = PhysicsWorld::find();
     if (!world || !isAttached()) {
         transform().Translate(motion);
@@ -32,7 +40,15 @@ void CharacterMover::Move(const Vec3& motion) {
     }
     world->Refresh(*this);
     const Vec3 from = PhysicsWorld::ShapeCentre(*this);
-    Vec3 to = Slide(*world, from, motion);
+    Vec3 to = from;
+    const float length = glm::length(motion);
+    const int legs = std::min(static_cast<int>(std::ceil(length / kMaxLeg)), kMaxLegs);
+    const Vec3 leg = legs > 0 ? motion * (std::min(length, kMaxLeg * kMaxLegs) / length / static_cast<float>(legs)) : motion;
+    for (int i = 0; i < std::max(legs, 1); ++i) {
+        const Vec3 before = to;
+        to = Slide(*world, to, leg);
+        if (glm::distance(before, to) < kMinMove) break;  // stuck: the rest would go nowhere either
+    }
     if (motion.y <= 0.0f) to = SettleDown(*world, to);
     transform().Translate(to - from);
     world->Refresh(*this);

@@ -15,7 +15,8 @@ public:
     float height = 2.0f;
 
     // Moves the object by `motion` (world units), as far as obstacles let it, sliding along
-    // what it meets. Without a physics world (or while disabled) it moves freely.
+    // what it meets; at most 512 units in one call. A motion that is not finite is refused: the
+    // object stays. Without a physics world (or while disabled) it moves freely.
     void Move(const Vec3& motion);
     // Whether the last Move ended standing on something.
     bool isGrounded() const { return grounded_; }

@@ -33,6 +33,7 @@ struct PhysicsBody {
     bool round = false;     // a sphere or a capsule: `core` holds it
     bool trigger = false;
     bool mover = false;  // a CharacterMover: always solid
+    bool moved = true;   // Moving: placed elsewhere since the last step (awake for the next one)
     Kind kind = Kind::Static;
     Core core;
     Ref<Collider> self;
@@ -55,6 +56,7 @@ struct PhysicsBody {
 
     btRigidBody* rigid() const { return btRigidBody::upcast(object.get()); }
     bool simulated() const { return kind == Kind::Dynamic; }
+    bool solid() const { return !trigger; }
 };
 
 namespace {
@@ -122,6 +124,17 @@ Pose WorldPose(const GameObject& object, const Vec3& localPoint) {
 
 btTransform ToBt(const Pose& p) { return btTransform(ToBt(p.rotation), ToBt(p.origin)); }
 
+// Smaller changes of place than these (units, and quaternion components for turns) do not wake
+// what a kinematic collider touches: the hero turning towards a tree it cuts creeps by less.
+constexpr btScalar kStillShift = 1e-4f;
+constexpr btScalar kStillTurn = 1e-5f;
+
+bool Shifted(const btTransform& from, const btTransform& to) {
+    if ((to.getOrigin() - from.getOrigin()).length2() > kStillShift * kStillShift) return true;
+    const btQuaternion a = from.getRotation(), b = to.getRotation();
+    return std::abs(std::abs(a.dot(b)) - 1) > kStillTurn;
+}
+
 std::unique_ptr<btCollisionShape> MakeShape(const ColliderShape& s, const Vec3& scale) {
     const Vec3 k = glm::abs(scale);
     switch (s.kind) {
@@ -159,6 +172,24 @@ public:
         : bt32BitAxisSweep3(btVector3(-kWorldExtent, -kWorldExtent, -kWorldExtent),
                             btVector3(kWorldExtent, kWorldExtent, kWorldExtent), kMaxColliders) {
         m_raycastAccelerator->setVelocityPrediction(kSweepTreeSlack);
+    }
+};
+
+// Bullet works out where each simulated body would go before it solves contacts, asleep or not;
+// a sleeping body stays put (its velocity is zero), so only awake ones need it. A body woken
+// later in the step is still where that left it.
+class DynamicsWorld final : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+protected:
+    void predictUnconstraintMotion(btScalar dt) override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (body->isStaticOrKinematicObject() || !body->isActive()) continue;
+            body->applyDamping(dt);
+            body->predictIntegratedTransform(dt, body->getInterpolationWorldTransform());
+        }
     }
 };
 
@@ -270,6 +301,15 @@ bool Overlap(const PhysicsBody& a, const PhysicsBody& b) {
     return ConvexOverlap(*a.object, *b.object);
 }
 
+bool Sleeping(const PhysicsBody& b) { return b.simulated() && !b.object->isActive(); }
+
+// Neither side can change the overlap before something wakes the sleeping one.
+bool AtRest(const PhysicsBody& a, const PhysicsBody& b) {
+    const bool aStill = a.kind == PhysicsBody::Kind::Static || Sleeping(a);
+    const bool bStill = b.kind == PhysicsBody::Kind::Static || Sleeping(b);
+    return aStill && bStill && (Sleeping(a) || Sleeping(b));
+}
+
 // A pair's key: the earlier collider's serial high, so keys sort in the delivery order.
 std::uint64_t PairKey(std::uint32_t first, std::uint32_t second) { return std::uint64_t(first) << 32 | second; }
 std::uint32_t PairFirst(std::uint64_t key) { return static_cast<std::uint32_t>(key >> 32); }
@@ -327,7 +367,7 @@ PhysicsWorld::PhysicsWorld() {
     pairFilter_ = std::make_unique<PairFilter>();
     broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(pairFilter_.get());
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-    world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+    world_ = std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                        configuration_.get());
     world_->setGravity(ToBt(gravity_));
     world_->setForceUpdateAllAabbs(false);  // static colliders update theirs when moved
@@ -483,12 +523,11 @@ void PhysicsWorld::Build(PhysicsBody& b) {
         b.object = std::make_unique<btCollisionObject>();
         b.object->setCollisionShape(b.shape.get());
         b.object->setWorldTransform(t);
-        if (b.kind == PhysicsBody::Kind::Moving) {
-            b.object->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT);
-            b.object->setActivationState(DISABLE_DEACTIVATION);
-        } else {
-            b.object->setActivationState(ISLAND_SLEEPING);  // its bounds change only when moved
-        }
+        // Its bounds change only when moved. A kinematic one counts as awake in the steps after
+        // it moved: then it wakes the simulated bodies it touches, and while still it lets them sleep.
+        if (b.kind == PhysicsBody::Kind::Moving) b.object->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT);
+        b.object->setActivationState(ISLAND_SLEEPING);
+        b.moved = true;
     }
     if (b.trigger)
         b.object->setCollisionFlags(b.object->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
@@ -503,7 +542,7 @@ void PhysicsWorld::Build(PhysicsBody& b) {
     } else {
         world_->addCollisionObject(b.object.get(), GroupOf(b), -1);
     }
-    if (b.kind == PhysicsBody::Kind::Static) WakeAround(*b.object);
+    if (b.kind == PhysicsBody::Kind::Static) WakeAround(b);
 }
 
 void PhysicsWorld::Unbuild(PhysicsBody& b) {
@@ -512,10 +551,10 @@ void PhysicsWorld::Unbuild(PhysicsBody& b) {
         rb->velocity_ = b.simulated() ? ToVec(b.rigid()->getLinearVelocity()) : b.velocity;
         rb->body_ = nullptr;
     }
+    WakeAround(b);  // what rested on it falls
     if (btRigidBody* body = b.rigid()) {
         world_->removeRigidBody(body);
     } else {
-        if (b.kind == PhysicsBody::Kind::Static) WakeAround(*b.object);
         world_->removeCollisionObject(b.object.get());
     }
     b.object.reset();
@@ -544,6 +583,7 @@ void PhysicsWorld::Reshape(PhysicsBody& b) {
         body->activate(true);
     }
     b.shape = std::move(shape);
+    b.moved = true;
     UpdateCore(b);
     if (btBroadphaseProxy* proxy = b.object->getBroadphaseHandle())
         world_->getPairCache()->cleanProxyFromPairs(proxy, dispatcher_.get());
@@ -557,9 +597,10 @@ void PhysicsWorld::Place(PhysicsBody& b) {
     b.scale = pose.scale;
     if (rescaled) Reshape(b);
     const bool isStatic = b.kind == PhysicsBody::Kind::Static;
-    if (isStatic) WakeAround(*b.object);
+    if (isStatic) WakeAround(b);
     if (syncing_ && b.ownsBody && !b.simulated())
         b.velocity = (ToVec(t.getOrigin()) - ToVec(b.object->getWorldTransform().getOrigin())) / stepDt_;
+    if (b.kind == PhysicsBody::Kind::Moving && Shifted(b.object->getWorldTransform(), t)) b.moved = true;
     b.object->setWorldTransform(t);
     if (b.simulated()) {
         b.object->setInterpolationWorldTransform(t);
@@ -567,12 +608,16 @@ void PhysicsWorld::Place(PhysicsBody& b) {
     }
     UpdateCore(b);
     // During the step Bullet updates the bounds of everything awake itself.
-    if (!syncing_ || isStatic) world_->updateSingleAabb(b.object.get());
-    if (isStatic) WakeAround(*b.object);
+    const bool awakeInStep = b.simulated() || (b.kind == PhysicsBody::Kind::Moving && b.moved);
+    if (!syncing_ || !awakeInStep) world_->updateSingleAabb(b.object.get());
+    if (isStatic) WakeAround(b);
 }
 
-void PhysicsWorld::WakeAround(const btCollisionObject& object) {
-    const btBroadphaseProxy* proxy = object.getBroadphaseHandle();
+// Bullet wakes nothing for a collider the game moves or takes away: bodies resting against a
+// solid one are woken here. A trigger pushes nothing.
+void PhysicsWorld::WakeAround(const PhysicsBody& b) {
+    if (!b.solid()) return;
+    const btBroadphaseProxy* proxy = b.object->getBroadphaseHandle();
     if (!proxy) return;
     WakeCallback wake;
     broadphase_->aabbTest(proxy->m_aabbMin, proxy->m_aabbMax, wake);
@@ -639,6 +684,10 @@ void PhysicsWorld::Sync(PhysicsBody& b, float dt) {
     if (b.ownsBody && !b.simulated()) b.velocity = Vec3(0.0f);
     Refresh(*b.collider);
     if (b.simulated()) SyncRigidbody(b, dt);
+    if (b.kind == PhysicsBody::Kind::Moving) {
+        b.object->forceActivationState(b.moved ? ACTIVE_TAG : ISLAND_SLEEPING);
+        b.moved = false;
+    }
 }
 
 void PhysicsWorld::SyncRigidbody(PhysicsBody& b, float dt) {
@@ -687,6 +736,8 @@ void PhysicsWorld::SetVelocityOf(Rigidbody& rb, const Vec3& velocity) {
     rb.body_->rigid()->activate(true);
 }
 
+bool PhysicsWorld::IsSleeping(const Rigidbody& rb) const { return rb.body_ && Sleeping(*rb.body_); }
+
 // ---- Sweeps
 
 Vec3 PhysicsWorld::ShapeCentre(const Collider& collider) {
@@ -729,6 +780,7 @@ void PhysicsWorld::CollectTouching(std::vector<TriggerPair>& out) const {
         p.key = PairKey(a->serial, b->serial);
         p.a = a->self;
         p.b = b->self;
+        p.resting = AtRest(*a, *b);
         out.push_back(p);
     }
     std::sort(out.begin(), out.end());
@@ -749,7 +801,7 @@ void PhysicsWorld::UpdateTriggers() {
         } else {
             now[j].told[0] = touching_[i].told[0];
             now[j].told[1] = touching_[i].told[1];
-            events_.push_back({Phase::Stay, now[j], j});
+            if (!now[j].resting) events_.push_back({Phase::Stay, now[j], j});
             ++i, ++j;
         }
     }

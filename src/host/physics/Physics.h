@@ -18,7 +18,10 @@
 //   - Overlap is exact: shapes, not bounding boxes, as they stand after the step (bodies the step
 //     moved included). Touching without overlapping is not enough.
 //   - OnTriggerEnter in the step the overlap begins, OnTriggerStay in every later step while it
-//     lasts (not in the step of the Enter), OnTriggerExit in the step it ends.
+//     lasts (not in the step of the Enter), OnTriggerExit in the step it ends. A pair at rest, a
+//     sleeping body with a static collider or another sleeping body, has no Stay while it rests:
+//     nothing of it changes (a heap of pieces on a detector would otherwise be heard of each step).
+//     A kinematic body or a mover, moving or still, always has its Stay.
 //   - Each event goes to every component of both objects, each with the other object's collider:
 //     pairs in the order of their colliders' creation, then the earlier-made collider's object
 //     first. Components get them while their object is active and they are not being destroyed,
@@ -33,6 +36,10 @@
 //     Enter goes round, the Exit goes only to the components the Enter had reached, and the rest
 //     hear nothing of it. Every call is preceded by a check that both colliders still exist and
 //     the pair still stands, so a callback may destroy or deactivate anything.
+//
+// Sleeping: a simulated body that has kept still for a while is left out of the steps (and
+// costs next to nothing) until something solid that moves touches it, the game moves it, gives
+// it a speed or a force, or takes away a solid collider it rests on.
 //
 // A dynamic Rigidbody none of whose colliders takes part (all disabled, say) still moves, as a
 // point under its forces, gravity and drag, through everything.
@@ -88,6 +95,7 @@ public:
     void Refresh(Collider& collider);
     Vec3 VelocityOf(const Rigidbody& body) const;
     void SetVelocityOf(Rigidbody& body, const Vec3& velocity);
+    bool IsSleeping(const Rigidbody& body) const;
     // Every enabled Rigidbody on an active object; one without a collider taking part moves
     // as a point (force, gravity, drag) and meets nothing.
     void Track(Rigidbody& body);
@@ -111,6 +119,7 @@ private:
         std::uint64_t key = 0;  // the colliders' serials, the earlier one high: the delivery order
         Ref<Collider> a, b;     // a is the earlier
         bool told[2] = {false, false};  // whether side a / side b has had its Enter
+        bool resting = false;           // as of this step: no Stay
         bool operator<(const TriggerPair& o) const { return key < o.key; }
     };
     enum class Phase { Enter, Stay, Exit };
@@ -128,7 +137,7 @@ private:
     void Sync(PhysicsBody& body, float dt);
     void SyncRigidbody(PhysicsBody& body, float dt);
     void WriteBack(PhysicsBody& body);
-    void WakeAround(const btCollisionObject& object);
+    void WakeAround(const PhysicsBody& body);
     void Remove(Collider& collider);
 
     void UpdateTriggers();

@@ -24,6 +24,11 @@ Vec3 Rigidbody::velocity() const {
     return velocity_;
 }
 
+bool Rigidbody::isSleeping() const {
+    PhysicsWorld* world = body_ ? PhysicsWorld::find() : nullptr;
+    return world && world->IsSleeping(*this);
+}
+
 void Rigidbody::SetVelocity(const Vec3& v) {
     velocity_ = v;
     if (body_)
@@ -49,7 +54,8 @@ void Rigidbody::Describe(ClassInfo<Rigidbody>& c) {
         .field("drag", &Rigidbody::drag)
         .field("useGravity", &Rigidbody::useGravity)
         .field("isKinematic", &Rigidbody::isKinematic)
-        .property<Vec3>("velocity", [](Rigidbody& r) { return r.velocity(); });
+        .property<Vec3>("velocity", [](Rigidbody& r) { return r.velocity(); })
+        .property<bool>("isSleeping", [](Rigidbody& r) { return r.isSleeping(); });
 }
 
 }  // namespace qv

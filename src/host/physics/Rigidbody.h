@@ -31,6 +31,9 @@ public:
 
     Vec3 velocity() const;
     void SetVelocity(const Vec3& v);
+    // At rest: a simulated body that has stayed still a while is left out of the steps until
+    // something touches or moves it, or a force acts on it. Never true of a kinematic body.
+    bool isSleeping() const;
 
     void OnEnable() override;
     void OnDisable() override;

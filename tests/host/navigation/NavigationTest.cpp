@@ -226,6 +226,41 @@ TEST_F(NavigationTest, NewGroundLetsAnAgentReachWhatItCouldNotAndAgentsKeepGoing
     EXPECT_LT(FlatDistance(agent->transform().position(), far), 0.06f);
 }
 
+// A full crowd turns a newcomer away: it stands still off the mesh with a warning, and joins
+// (heading where it was sent meanwhile) at the first frame after another leaves.
+TEST_F(NavigationTest, AnAgentTheFullCrowdTurnsAwayWaitsForRoom) {
+    EXPECT_EQ(world.maxAgents(), NavigationWorld::kDefaultMaxAgents);
+    world.SetMaxAgents(2);
+    Slab(-10, -6, 10, 6);
+    NavAgent* first = Agent({-6, 0, -2});
+    Agent({-6, 0, 2});
+    frames(1);
+    log.clear();
+    NavAgent* late = Agent({-6, 0, 0});
+    frames(1);
+    EXPECT_FALSE(late->isOnNavMesh());
+    EXPECT_FALSE(late->SetDestination({6, 0, 0}));
+    EXPECT_TRUE(log.contains("the crowd is full (2 agents)"));
+    frames(30);
+    EXPECT_EQ(log.lines().size(), 1u);  // said once
+    EXPECT_EQ(late->transform().position(), Vec3(-6, 0, 0));
+
+    first->SetEnabled(false);
+    frames(1);
+    EXPECT_TRUE(late->isOnNavMesh());
+    EXPECT_TRUE(late->hasPath());
+    EXPECT_LT(RunUntil([&] { return late->hasPath() && late->remainingDistance() < 0.1f; }), 900);
+    EXPECT_LT(FlatDistance(late->transform().position(), {6, 0, 0}), 0.2f);
+
+    // More room takes effect at the rebuild it asks for.
+    first->SetEnabled(true);
+    frames(1);
+    EXPECT_FALSE(first->isOnNavMesh());
+    world.SetMaxAgents(3);
+    frames(1);
+    EXPECT_TRUE(first->isOnNavMesh());
+}
+
 TEST_F(NavigationTest, TimeScaleZeroFreezesAgents) {
     Slab(-10, -5, 10, 5);
     NavAgent* agent = Agent({-5, 0, 0});

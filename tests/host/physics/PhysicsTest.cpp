@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 
 #include "host/core/Registry.h"
 #include "host/EngineFixture.h"
@@ -468,6 +470,170 @@ TEST_F(Physics, TheMoverSlidesAlongAWallAndNeverCrossesIt) {
     for (int i = 0; i < 50; ++i) mover->Move(Vec3(0.2f, 0.0f, 0.2f));
     EXPECT_LT(hero->transform().position().x, 1.0f);
     EXPECT_LT(hero->transform().position().z, 12.0f - 0.05f - 0.5f);
+}
+
+// Cut pieces heaped against the standing hero settle and sleep; what touches, moves or pulls one
+// wakes it and what rests on it. Triggers passing over the heap still meet sleeping pieces, and
+// neither they nor a trigger moved by the game wake anything.
+class SleepingPile : public Physics {
+protected:
+    CharacterMover* hero = nullptr;
+    std::vector<Ref<GameObject>> pieces;  // a row along x from the hero, and one on top of the first two
+
+    SleepingPile() {
+        box(at("ground", Vec3(0.0f, -0.5f, 0.0f)), Vec3(20.0f, 1.0f, 20.0f));
+        hero = at("hero", Vec3(0.0f))->AddComponent<CharacterMover>();
+        hero->center = Vec3(0.0f, 1.0f, 0.0f);
+        const Vec3 places[] = {{0.625f, 0.125f, 0.0f}, {0.9f, 0.125f, 0.0f}, {1.175f, 0.125f, 0.0f}, {0.7625f, 0.38f, 0.0f}};
+        for (const Vec3& place : places) {
+            GameObject* piece = at("piece" + std::to_string(pieces.size()), place);
+            box(piece, Vec3(0.25f, 0.25f, 0.6f));
+            piece->AddComponent<Rigidbody>()->mass = 0.5f;
+            pieces.push_back(piece);
+        }
+    }
+    Rigidbody* body(int i) { return pieces[i]->GetComponent<Rigidbody>(); }
+    int awake() {
+        int n = 0;
+        for (const Ref<GameObject>& piece : pieces)
+            if (piece && !piece->GetComponent<Rigidbody>()->isSleeping()) ++n;
+        return n;
+    }
+    // Steps until every piece sleeps; false if they are still awake after five seconds.
+    bool settle() {
+        for (int i = 0; i < 250; ++i) {
+            steps(1);
+            if (awake() == 0) return true;
+        }
+        return false;
+    }
+};
+
+TEST_F(SleepingPile, SleepsBesideTheStandingHeroAndWakesWhenTouchedMovedOrPulled) {
+    ASSERT_TRUE(settle());
+    const Vec3 topAtRest = pieces[3]->transform().position();
+    EXPECT_NEAR(topAtRest.y, 0.375f, 0.02f);  // resting on the two below
+    steps(50);
+    EXPECT_EQ(awake(), 0);
+    EXPECT_EQ(pieces[3]->transform().position(), topAtRest);
+
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        int piece;  // the one that must wake
+    };
+    const Case cases[] = {
+        {"the hero walks into the heap", [&] { hero->Move(Vec3(0.1f, 0.0f, 0.0f)); }, 0},
+        {"a force pulls a piece", [&] { body(2)->AddForce(Vec3(0.0f, 0.0f, 5.0f)); }, 2},
+        {"the game puts a piece elsewhere", [&] { pieces[2]->transform().Translate(Vec3(0.0f, 0.0f, 0.5f)); }, 2},
+        {"a piece is given a speed", [&] { body(1)->SetVelocity(Vec3(0.0f, 0.0f, 1.0f)); }, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.act();
+        steps(1);
+        EXPECT_FALSE(body(c.piece)->isSleeping());
+        ASSERT_TRUE(settle());
+    }
+
+    // The piece under the top one is taken away as the hero's pull takes it (its collider
+    // switched off): the top one falls.
+    pieces[0]->GetComponent<BoxCollider>()->SetEnabled(false);
+    steps(25);
+    EXPECT_FALSE(body(3)->isSleeping());
+    EXPECT_LT(pieces[3]->transform().position().y, topAtRest.y - 0.01f);  // tipped off onto the ground
+}
+
+TEST_F(SleepingPile, TriggersMeetSleepingPiecesAndWakeNothing) {
+    ASSERT_TRUE(settle());
+    // The hero's pick-up reach: a kinematic trigger ball passing over the heap.
+    GameObject* reach = at("reach", Vec3(-2.0f, 0.5f, 0.0f));
+    sphere(reach, 0.4f, true);
+    kinematic(reach);
+    log(reach);
+    // A tree's trigger by the heap, growing and shrinking as it pulses.
+    GameObject* tree = at("tree", Vec3(1.0f, 0.5f, 1.0f));
+    sphere(tree, 0.9f, true);
+    step();
+    EXPECT_EQ(awake(), 0);
+    Journal heard;
+    for (int i = 0; i < 40; ++i) {
+        reach->transform().Translate(Vec3(0.1f, 0.0f, 0.0f));
+        tree->transform().SetLocalScale(Vec3(i % 2 ? 1.0f : 1.2f));
+        for (const std::string& e : step())
+            if (e.find(":Enter:piece") != std::string::npos) heard.push_back(e);
+        ASSERT_EQ(awake(), 0) << "step " << i;
+    }
+    EXPECT_EQ(heard, (Journal{"reach:Enter:piece0", "reach:Enter:piece3", "reach:Enter:piece1", "reach:Enter:piece2"}));
+    // Standing still over the heap, the kinematic reach still hears of it every step.
+    reach->transform().SetPosition(Vec3(1.0f, 0.5f, 0.0f));
+    step();
+    const Journal standing = step();
+    EXPECT_NE(std::find(standing.begin(), standing.end(), "reach:Stay:piece2"), standing.end());
+
+    // A static detector put over a sleeping piece: the Enter, then nothing while the piece rests;
+    // pulled out, the piece is heard of again until it has left.
+    engine.DestroyImmediate(reach);
+    GameObject* detector = at("detector", Vec3(1.25f, 0.5f, 5.0f));
+    box(detector, Vec3(0.2f, 1.0f, 1.0f), true);
+    log(detector);
+    ASSERT_TRUE(settle());
+    detector->transform().SetPosition(Vec3(1.25f, 0.5f, 0.0f));
+    EXPECT_EQ(step(), (Journal{"detector:Enter:piece2"}));
+    EXPECT_EQ(step(), Journal{});
+    Journal pulled;
+    for (int i = 0; i < 30; ++i) {
+        body(2)->AddForce(Vec3(0.0f, 0.0f, 10.0f));
+        for (const std::string& e : step()) pulled.push_back(e);
+    }
+    ASSERT_GE(pulled.size(), 2u);
+    EXPECT_EQ(pulled.front(), "detector:Stay:piece2");
+    EXPECT_EQ(pulled.back(), "detector:Exit:piece2");
+}
+
+// However far one Move goes, or however fast many go, the walls of a room keep the mover in; a
+// move that is not finite (or whose length is not) is refused and leaves it where it stands.
+TEST_F(Physics, TheMoverStaysInARoomWhateverTheSpeed) {
+    box(at("ground", Vec3(0.0f, -0.5f, 0.0f)), Vec3(40.0f, 1.0f, 40.0f));
+    const float thin = 0.05f;  // walls' inner faces at x, z = +-2.975
+    box(at("east", Vec3(3.0f, 1.0f, 0.0f)), Vec3(thin, 2.0f, 6.0f));
+    box(at("west", Vec3(-3.0f, 1.0f, 0.0f)), Vec3(thin, 2.0f, 6.0f));
+    box(at("north", Vec3(0.0f, 1.0f, 3.0f)), Vec3(6.0f, 2.0f, thin));
+    box(at("south", Vec3(0.0f, 1.0f, -3.0f)), Vec3(6.0f, 2.0f, thin));
+    GameObject* hero = at("hero", Vec3(0.0f));
+    auto* mover = hero->AddComponent<CharacterMover>();
+    mover->center = Vec3(0.0f, 1.0f, 0.0f);
+    step();
+    struct Case {
+        Vec3 perFrame;
+        int frames;
+    };
+    const Case cases[] = {
+        {{1e4f, 0.0f, 0.0f}, 1},       {{1e4f, 0.0f, 3e3f}, 1},  {{1e4f, 0.0f, 1e4f}, 1},
+        {{-1e5f, 0.0f, 3e4f}, 1},      {{1e6f, 0.0f, 1.0f}, 1},  {{1e4f, -1e4f, 0.0f}, 1},
+        {{50.0f, 0.0f, 50.0f}, 20},    {{0.33f, 0.0f, 0.2f}, 600},  // a joystick held at 10
+    };
+    const float inside = 2.975f - mover->radius + 1e-3f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.perFrame.x << "," << c.perFrame.y << "," << c.perFrame.z << " x" << c.frames);
+        hero->transform().SetPosition(Vec3(0.0f));
+        step();
+        for (int i = 0; i < c.frames; ++i) mover->Move(c.perFrame);
+        const Vec3 p = hero->transform().position();
+        EXPECT_LT(std::abs(p.x), inside);
+        EXPECT_LT(std::abs(p.z), inside);
+        EXPECT_GT(p.y, -0.01f);  // nor through the ground
+    }
+
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    for (const Vec3& bad : {Vec3(nan, 0.0f, 0.0f), Vec3(0.0f, inf, 0.0f), Vec3(-inf, 0.0f, 1.0f), Vec3(3e38f, 0.0f, 3e38f)}) {
+        hero->transform().SetPosition(Vec3(1.0f, 0.0f, 0.0f));
+        mover->Move(bad);
+        EXPECT_EQ(hero->transform().position(), Vec3(1.0f, 0.0f, 0.0f));
+        step();
+    }
+    mover->Move(Vec3(0.5f, 0.0f, 0.0f));  // and moves on as before
+    EXPECT_NEAR(hero->transform().position().x, 1.5f, 1e-4f);
 }
 
 TEST_F(Physics, TheMoverIsAMovingBodyForTriggers) {
