@@ -168,9 +168,7 @@ void RobotController::StepGoToResource() {
 
 void RobotController::StepGoToWarehouse() {
     if (GetRemainDisSqrt() >= kArrivalSqr) return;
-    WarehouseController* house = GetWareHouse();
-    GameObject* detectorGo = house ? house->stockDetectorGo.get() : nullptr;
-    auto* detector = detectorGo ? detectorGo->GetComponent<StockDetector>() : nullptr;
+    StockDetector* detector = Door();
     Collider* body = SolidColliderOf(gameObject());
     if (detector && body) detector->StockRequest(*body);
 }
@@ -188,10 +186,7 @@ void RobotController::StepPreStationed() {
     const Vec3 entry = EntryPos();
     GoTo(entry);
     if (SquaredDistance(transform().position(), entry) > kEntrySqr) return;
-    WarehouseController* house = GetWareHouse();
-    GameObject* detectorGo = house ? house->stockDetectorGo.get() : nullptr;
-    if (auto* detector = detectorGo ? detectorGo->GetComponent<StockDetector>() : nullptr)
-        detector->CatchRobot(&gameObject());
+    if (StockDetector* detector = Door()) detector->CatchRobot(&gameObject());
 }
 
 // The nearest free point of its resource, by straight line; of two as near, the first listed.
@@ -397,6 +392,13 @@ WarehouseController* RobotController::GetWareHouse() const {
     GameManager* gm = GameManager::Instance();
     GameObject* house = gm ? gm->warehouse() : nullptr;
     return house ? house->GetComponent<WarehouseController>() : nullptr;
+}
+
+// The warehouse's delivery detector, which also takes robots inside.
+StockDetector* RobotController::Door() const {
+    const WarehouseController* house = GetWareHouse();
+    GameObject* detectorGo = house ? house->stockDetectorGo.get() : nullptr;
+    return detectorGo ? detectorGo->GetComponent<StockDetector>() : nullptr;
 }
 
 // Without a warehouse a robot stays where it is.

@@ -18,6 +18,7 @@ class Animator;
 class NavAgent;
 class PocketController;
 class ResPointController;
+class StockDetector;
 class WarehouseController;
 
 enum class RobotState {
@@ -86,6 +87,7 @@ private:
     void StartSleep(float t);
     void SetAttack(bool attacking);
     ResPointController* TargetPoint() const;
+    StockDetector* Door() const;
     Vec3 EntryPos() const;
     bool PocketHoldsAnything() const;
 
