@@ -263,8 +263,9 @@ float RobotController::GetRemainDisSqrt() const {
 void RobotController::HitResource() {
     ResPointController* point = TargetPoint();
     if (!point || state != RobotState::AttackResource) return;
+    // A blow that uses the point up has already sent the robot to sleep; the rest still runs, as
+    // the rules have it: the gather roll may send it on at once, the sleep's end sets it Idle.
     point->CutHit(&gameObject());
-    if (state != RobotState::AttackResource) return;  // that blow used the point up
     if (IsNeedToGather(true)) {
         if (point->state == ResPointState::Cutting) point->SetState(ResPointState::Idle);
         SetAttack(false);

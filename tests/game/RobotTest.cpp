@@ -323,6 +323,35 @@ TEST_F(RobotIslandTest, AskedToShelterWhileCuttingItDeliversGathersThenWalksIn) 
     EXPECT_GE(robot->GetPocket()->itemNum, 2);  // what it gathered goes in with it
 }
 
+// The blow that uses a point up sends the robot to sleep for 1.5 s; a shelter request pending
+// then still sends it to deliver at once.
+TEST_F(RobotIslandTest, TheBlowThatUsesThePointUpSleepsItUnlessItMustShelter) {
+    struct Case {
+        const char* what;
+        bool shelter;
+        RobotState afterBlow;
+    };
+    const Case cases[] = {{"no request", false, RobotState::Sleep}, {"shelter asked", true, RobotState::GoToWarehouse}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RobotController* robot = Spawn("Wood", Vec3(0.6f, 0, 1.0f));
+        ASSERT_TRUE(Until([&] { return robot->state == RobotState::AttackResource; }, 10.0));
+        auto* point = robot->target->GetComponent<ResPointController>();
+        point->hitCount = GameManager::Instance()->resPointStockNum[2] - 1;
+        robot->isNeedStation = c.shelter;
+        robot->HitResource();
+        EXPECT_EQ(point->state, ResPointState::Growing);
+        EXPECT_EQ(robot->state, c.afterBlow);
+        if (!c.shelter) {
+            frames(static_cast<int>(1.4 / kFrame));
+            EXPECT_EQ(robot->state, RobotState::Sleep);
+            ASSERT_TRUE(Until([&] { return robot->state != RobotState::Sleep; }, 0.2));
+        }
+        Destroy(robot->gameObject().parent());
+        frames(1);
+    }
+}
+
 TEST_F(RobotIslandTest, SheltersEveryRobotAndLetsThemOutOneEveryFourTenthsKeepingOneCaughtMeanwhile) {
     std::vector<RobotController*> robots;
     for (Vec3 at : {Vec3(-0.6f, 0, -0.6f), Vec3(-0.6f, 0, 1.0f), Vec3(0.8f, 0, 1.0f), Vec3(-1.2f, 0, 0.2f)})
