@@ -3,6 +3,7 @@
 // and navigation, headless (no rendering). The variant with a pile has cut pieces heaped by the
 // hero's starting place, as a long spell of cutting with a full pocket leaves them, settled
 // before the measuring starts: resting pieces should cost next to nothing.
+// And the same island with forty worker robots at work.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -16,6 +17,7 @@
 #include "host/platform/Platform.h"
 #include "host/scene/SceneLoader.h"
 #include "world/ChunkController.h"
+#include "world/RobotController.h"
 
 namespace qv {
 namespace {
@@ -42,19 +44,24 @@ int Awake(const std::vector<Ref<Rigidbody>>& pile) {
     return awake;
 }
 
-void BM_CalmFrame(benchmark::State& state) {
+// The main scene with every chunk bought.
+void OpenTheIsland(Engine& engine) {
     GameManager::isAppQuiting = false;
     GameManager::m_Instance = nullptr;
-    Engine engine;
-    PlatformSystems systems(std::make_unique<NullAudio>());
     RegisterGameClasses();
     engine.LoadFirstScene("MainScene");
     engine.RunFrame(kFrame);
     for (auto& row : GameManager::Instance()->Chunks)
         for (const Ref<GameObject>& cell : row)
             if (GameObject* go = cell.get()) go->GetComponent<ChunkController>()->BuyChunk(true);
-    const std::vector<Ref<Rigidbody>> pile = DropPile(static_cast<int>(state.range(0)));
     for (int i = 0; i < 120; ++i) engine.RunFrame(kFrame);  // the pulses settle, the mesh is rebuilt
+}
+
+void BM_CalmFrame(benchmark::State& state) {
+    Engine engine;
+    PlatformSystems systems(std::make_unique<NullAudio>());
+    OpenTheIsland(engine);
+    const std::vector<Ref<Rigidbody>> pile = DropPile(static_cast<int>(state.range(0)));
     for (int i = 0; i < 3600 && Awake(pile) > 0; ++i) engine.RunFrame(kFrame);
 
     Transform& hero = GameObject::Find("MainPlayer")->transform();
@@ -83,6 +90,27 @@ void BM_CalmFrame(benchmark::State& state) {
     engine.Shutdown();
 }
 BENCHMARK(BM_CalmFrame)->ArgName("pile")->Arg(0)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(4800);
+
+// Robots of the three kinds (forty, against none for the island's own cost), made in the middle
+// of the chunks as worker houses would make them, and given half a minute to spread out: cutting,
+// gathering, carrying and delivering.
+void BM_RobotsGathering(benchmark::State& state) {
+    Engine engine;
+    PlatformSystems systems(std::make_unique<NullAudio>());
+    OpenTheIsland(engine);
+    const ResType kinds[] = {ResType::Wood, ResType::Stone, ResType::Crystal};
+    for (int i = 0; i < state.range(0); ++i) {
+        const int chunk = i % 25;
+        const Vec3 at(5.0f * (chunk % 5 - 2) + 0.5f * (i / 25), 0.0f, 5.0f * (chunk / 5 - 2));
+        GameObject* made = Instantiate(TemplateRef{"WorkerRobot"}, at);
+        made->FindChild("Robot")->GetComponent<RobotController>()->robotType = kinds[i % 3];
+    }
+    for (int i = 0; i < 1800; ++i) engine.RunFrame(kFrame);
+    for (auto _ : state) engine.RunFrame(kFrame);
+    state.counters["triggerPairs"] = static_cast<double>(systems.physics.triggerPairCount());
+    engine.Shutdown();
+}
+BENCHMARK(BM_RobotsGathering)->ArgName("robots")->Arg(0)->Arg(40)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 }  // namespace qv

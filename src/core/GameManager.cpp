@@ -205,7 +205,7 @@ int GameManager::GetResID(int resType) { return resType >= 2 && resType <= 4 ? r
 
 void GameManager::SetRobotSpeedBuff(int newBuff) {
     robotSpeedBuff = newBuff;
-    // Robots re-apply their speeds here once robots exist.
+    for (RobotController* robot : LiveRobots()) robot->SetSpeed();
 }
 
 void GameManager::SetRobotPocketSize(int newSize) {

@@ -16,6 +16,7 @@ void RegisterWorldGatherClasses() {
     Registry::Add<OwnerlessItemController>("OwnerlessItemController");
     Registry::Add<OwnerlessItemDetector>("OwnerlessItemDetector");
     Registry::Add<RobotController>("RobotController");
+    Registry::Add<RobotLook>("RobotLook");
 }
 
 }  // namespace qv

@@ -1,6 +1,7 @@
 #include "world/PlayerController.h"
 
 #include <cmath>
+#include <utility>
 
 #include "core/GameManager.h"
 #include "host/animation/Animator.h"
@@ -10,7 +11,7 @@
 #include "host/input/VirtualJoystick.h"
 #include "host/physics/CharacterMover.h"
 #include "host/physics/Collider.h"
-#include "host/physics/Rigidbody.h"
+#include "world/PieceFetch.h"
 #include "world/PocketController.h"
 #include "world/ResPointController.h"
 
@@ -131,24 +132,7 @@ void PlayerController::RequestToFetch(GameObject* item, int resID) {
 
 // Pulls a fetched piece to the hero and removes it once it arrives.
 Routine PlayerController::Fetch(Ref<GameObject> item) {
-    if (GameObject* piece = item.get()) {
-        for (Collider* c : piece->GetComponents<Collider>()) c->SetEnabled(false);
-        if (auto* body = piece->GetComponent<Rigidbody>()) {
-            body->drag = 1.0f;
-            body->useGravity = false;
-        }
-    }
-    for (;;) {
-        GameObject* piece = item.get();
-        if (!piece) co_return;
-        const Vec3 toHero = transform().position() - piece->transform().position();
-        if (glm::length(toHero) < kFetchArrival) {
-            Destroy(piece);
-            co_return;
-        }
-        if (auto* body = piece->GetComponent<Rigidbody>()) body->AddForce(glm::normalize(toHero) * kFetchForce);
-        co_await NextFrame{};
-    }
+    return PullPieceIn(&gameObject(), std::move(item), kFetchForce, kFetchArrival);
 }
 
 void PlayerController::Describe(ClassInfo<PlayerController>& c) {

@@ -10,6 +10,7 @@
 #include "host/core/Time.h"
 #include "host/physics/Collider.h"
 #include "host/ui/Text.h"
+#include "world/RobotController.h"
 #include "world/Warehouse.h"
 
 namespace qv {
@@ -111,7 +112,8 @@ void PocketController::SetItemNum(int num) {
         text->text = std::to_string(itemNum) + "/" + std::to_string(itemNumMAX);
     if (itemNum < itemNumMAX) return;
     isFull = true;
-    // A robot carrying this pocket is sent to the warehouse here once robots decide for themselves.
+    if (GameObject* carrier = followTarget.get(); carrier && carrier->CompareTag("Robot"))
+        if (auto* robot = carrier->GetComponent<RobotController>()) robot->PocketIsFull();
 }
 
 bool PocketController::ClearPocket() {

@@ -9,6 +9,7 @@
 #include "host/scene/SceneLoader.h"
 #include "ui/EmphasizeAnimator.h"
 #include "world/PlayerController.h"
+#include "world/RobotController.h"
 
 namespace qv {
 
@@ -106,7 +107,8 @@ void ResPointController::CutHit(GameObject* cutter) {
     SetState(ResPointState::Growing);
     if (GameObject* stillThere = who.get()) {
         if (stillThere->CompareTag("Player")) StopHeroCutting(stillThere);
-        // The robot is told its resource is used up here once robots exist.
+        if (stillThere->CompareTag("Robot"))
+            if (auto* robot = stillThere->GetComponent<RobotController>()) robot->ResourceUseUp();
     }
     StartRoutine(Growing());
 }

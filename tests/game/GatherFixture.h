@@ -45,15 +45,16 @@ struct GatherFixture : GameFixture {
         return player;
     }
 
-    RobotController* MakeRobot(const std::string& name, Vec3 scale = Vec3(1.0f)) {
+    // A robot of `kind`; it registers with the manager on its first frame.
+    RobotController* MakeRobot(const std::string& name, Vec3 scale = Vec3(1.0f), ResType kind = ResType::Wood) {
         GameObject* go = make(name);
         go->tag = "Robot";
         go->transform().SetLocalScale(scale);
         go->AddComponent<BoxCollider>();
         go->AddComponent<NavAgent>();
         auto* robot = go->AddComponent<RobotController>();
+        robot->robotType = kind;
         robot->pocketCanvas = &MakePocket(go, "Robot")->gameObject();
-        gm().RegisterRobot(go);
         return robot;
     }
 

@@ -53,7 +53,7 @@ TEST_F(WarehouseTest, DeliveriesEmptyPocketsIntoTheLedgerAndPulseTheWarehouse) {
         const char* what;
         bool byHero;  // walks in; otherwise the robot asks directly on arriving
         int resID, count;
-        RobotState robotBefore, robotAfter;
+        RobotState robotBefore, robotAfter;  // robots only
     };
     const Case cases[] = {
         {"the hero with 3 stone", true, 3, 3, RobotState::Idle, RobotState::Idle},
@@ -66,19 +66,19 @@ TEST_F(WarehouseTest, DeliveriesEmptyPocketsIntoTheLedgerAndPulseTheWarehouse) {
         SCOPED_TRACE(c.what);
         PocketController& pocket = c.byHero ? *hero->GetPocket() : *robot->GetPocket();
         if (c.count > 0) pocket.LoadItem(c.resID, c.count);
-        robot->state = c.robotBefore;
+        if (!c.byHero) robot->state = c.robotBefore;
         const int before = ledger.GetResource(c.resID);
         if (c.byHero) {
             hero->transform().SetPosition(detector->transform().position());
         } else {
             detector->StockRequest(*robot->gameObject().GetComponent<Collider>());
+            EXPECT_EQ(robot->state, c.robotAfter);
         }
         const float tallest = tallestWithin(20);
         EXPECT_EQ(ledger.GetResource(c.resID), before + c.count);
         EXPECT_EQ(pocket.state, PocketState::Empty);
         EXPECT_EQ(TextOf(pocket), c.byHero ? "0/5" : "0/10");
         EXPECT_NEAR(tallest, c.count > 0 ? 1.3f : 1.0f, 0.03f);
-        EXPECT_EQ(robot->state, c.robotAfter);
         hero->transform().SetPosition(Vec3(0.0f));
         frames(20);
     }
@@ -136,7 +136,7 @@ protected:
                !r->gameObject().GetComponent<NavAgent>()->enabled();
     }
     bool out(const RobotController* r) const {
-        return r->state == RobotState::Idle && r->transform().localScale() == Vec3(1.5f) && !r->isNeedStation &&
+        return r->state != RobotState::Stationed && r->transform().localScale() == Vec3(1.5f) && !r->isNeedStation &&
                r->gameObject().GetComponent<NavAgent>()->enabled();
     }
     void shelter(RobotController* r) {
@@ -239,7 +239,7 @@ TEST_F(WarehouseTest, ThePickUpDetectorOffersPiecesToItsCarrier) {
     heroReach->AddComponent<SphereCollider>()->isTrigger = true;
     heroReach->GetComponent<SphereCollider>()->radius = 2.0f;
     heroReach->AddComponent<OwnerlessItemDetector>()->mainPlayer = &hero->gameObject();
-    RobotController* robot = MakeRobot("Robot");
+    RobotController* robot = MakeRobot("Robot", Vec3(1.0f), ResType::Stone);
     robot->transform().SetPosition(Vec3(-20, 0, 20));
     GameObject* robotReach = make("PickUp", &robot->gameObject());
     robotReach->AddComponent<SphereCollider>()->isTrigger = true;

@@ -1,5 +1,6 @@
 """Generates the main scene, data/scenes/MainScene.json (the 5 x 5 island), and the templates it
-is built from: Chunk, Hero, Warehouse and the resource points (TreePoint, RockPoint, CrystalPoint)."""
+is built from: Chunk, Hero, Warehouse and the resource points (TreePoint, RockPoint, CrystalPoint),
+and the worker robot, WorkerRobot."""
 import math
 import os
 import random
@@ -9,6 +10,7 @@ from buildings import sell_post, warehouse_template
 from fmt import dump
 from hero import BODY_RADIUS, hero_template
 from points import DROP, FOOTPRINT, LOOK_RADIUS, REACH, TEMPLATES, instance
+from robot import robot_template
 from shapes import mesh, part, rect, stretch
 
 # The game's data folder, two levels up from this tool, unless another is named.
@@ -684,6 +686,7 @@ def write(path, data):
 check_main_trees()
 write(f"{OUT}/templates/Chunk.json", chunk_template())
 write(f"{OUT}/templates/Hero.json", hero_template())
+write(f"{OUT}/templates/WorkerRobot.json", robot_template())
 write(f"{OUT}/templates/Warehouse.json", warehouse_template())
 for name, make in TEMPLATES.items():
     write(f"{OUT}/templates/{name}.json", make())

@@ -63,20 +63,22 @@ def icon(name, color):
             {"class": "Image", "color": [1, 1, 1, 0.45], "sprite": "rounded"}]}]}
 
 
-def pocket_canvas():
-    return {"name": "PocketCanvas", "tag": "Player", "components": [
-        {"class": "Canvas", "renderMode": "WorldSpace", "worldOffset": [0, 2.3, 0], "sortingOrder": 2},
-        {"class": "RectTransform", "sizeDelta": [120, 40]},
+def pocket_canvas(tag="Player", carrier=".", height=2.3, size=(120, 40), text="0/5", font=26):
+    """The carrier's pocket display, `height` over its feet; `carrier` is its path in the template."""
+    at = "./PocketCanvas" if carrier == "." else carrier + "/PocketCanvas"
+    return {"name": "PocketCanvas", "tag": tag, "components": [
+        {"class": "Canvas", "renderMode": "WorldSpace", "worldOffset": [0, height, 0], "sortingOrder": 2},
+        {"class": "RectTransform", "sizeDelta": list(size)},
         {"class": "Image", "color": [0.1, 0.12, 0.18, 0.8], "sprite": "rounded"},
-        {"class": "PocketController", "followTarget": ".", "textGo": "./PocketCanvas/Count",
-         "woodGo": "./PocketCanvas/Wood", "stoneGo": "./PocketCanvas/Stone", "crystalGo": "./PocketCanvas/Crystal"}],
+        {"class": "PocketController", "followTarget": carrier, "textGo": at + "/Count",
+         "woodGo": at + "/Wood", "stoneGo": at + "/Stone", "crystalGo": at + "/Crystal"}],
         "children": [
             icon("Wood", WOOD),
             icon("Stone", STONE),
             icon("Crystal", CRYSTAL),
             {"name": "Count", "components": [
                 area([0.36, 0], [0.98, 1]),
-                {"class": "Text", "text": "0/5", "fontSize": 26, "alignment": "MiddleCenter", "color": [1, 1, 1, 1]}]}]}
+                {"class": "Text", "text": text, "fontSize": font, "alignment": "MiddleCenter", "color": [1, 1, 1, 1]}]}]}
 
 
 def kinematic():

@@ -10,6 +10,7 @@
 #include "host/core/ObjectPath.h"
 #include "host/core/Registry.h"
 #include "host/input/Input.h"
+#include "host/scene/SceneLoader.h"
 #include "host/ui/Button.h"
 #include "host/ui/UiSystem.h"
 
@@ -188,6 +189,7 @@ std::string Console::Execute(const std::vector<std::string>& a, std::vector<std:
     if (cmd == "call") return Call(a);
     if (cmd == "get") return Get(a);
     if (cmd == "set") return Set(a);
+    if (cmd == "spawn") return Spawn(a);
     if (cmd == "exists") {
         Need(a, 2, 2, "exists PATH");
         return Ok(engine_.FindByPath(Unquote(a[1])) ? "true" : "false");
@@ -337,6 +339,26 @@ std::string Console::Set(const std::vector<std::string>& a) {
     }
     f.set(&target, whole, SceneContext{});
     return Ok();
+}
+
+// A template copied into the scene at a world position; its fields can be set before its first
+// frame, as the game's own spawners do.
+std::string Console::Spawn(const std::vector<std::string>& a) {
+    Need(a, 5, 6, "spawn TEMPLATE X Y Z [PARENT]");
+    const std::string name = Unquote(a[1]);
+    if (!ContentFileExists("templates", name, ".json"))
+        throw CommandError("no template '" + name + "' (data/templates/" + name + ".json)");
+    Vec3 at(0.0f);
+    const char* axes[] = {"x", "y", "z"};
+    for (int i = 0; i < 3; ++i) {
+        const Value v = ParseValue(a[static_cast<std::size_t>(2 + i)]);
+        const float f = v.isNumber() ? static_cast<float>(v.asNumber()) : 0.0f;
+        if (!v.isNumber() || !std::isfinite(f)) throw CommandError(std::string("bad ") + axes[i] + ": " + a[static_cast<std::size_t>(2 + i)]);
+        at[i] = f;
+    }
+    GameObject* parent = a.size() == 6 ? &Resolve(a[5]) : nullptr;
+    GameObject* made = Instantiate(TemplateRef{name}, at, kIdentity, parent);
+    return Ok(FormatValue(EncodeObjectPath(made)));
 }
 
 std::string Console::CountOrList(const std::vector<std::string>& a, bool list) {

@@ -50,6 +50,7 @@ private:
     std::string Call(const std::vector<std::string>& args);
     std::string Get(const std::vector<std::string>& args);
     std::string Set(const std::vector<std::string>& args);
+    std::string Spawn(const std::vector<std::string>& args);
     std::string CountOrList(const std::vector<std::string>& args, bool list);
     std::string LogLines(std::vector<std::string>& out);
 

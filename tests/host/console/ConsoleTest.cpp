@@ -427,3 +427,36 @@ TEST_F(ConsoleTest, AQuitAskedByTheGameStopsFramesEarly) {
 
 }  // namespace
 }  // namespace qv::test
+
+namespace qv::test {
+namespace {
+
+// A template copied in where a script wants it, answered with its path; its fields can be set
+// before its first frame. Bad input changes nothing.
+TEST_F(ConsoleTest, SpawnMakesAnObjectFromATemplateAndAnswersItsPath) {
+    run({
+        {"spawn Crate 1 2 3", "ok Crate"},
+        {"spawn Crate -1 0 0.5 Panel", "ok Panel/Crate"},
+        {"spawn Crate 0 0 0", "ok Crate#1"},
+        {"get Crate Transform.position", "ok (1, 2, 3)"},
+        {"get Panel/Crate Transform.position", "ok (-1, 0, 0.5)"},
+        {"get Crate/Lid TestProbe.partner", "ok Crate"},  // its references point into the copy
+        {"get Crate#1 TestProbe.count", "ok 1"},
+        {"count TestProbe", "ok 8"},
+    });
+    const std::pair<const char*, const char*> errors[] = {
+        {"spawn Ghost 0 0 0", "error: no template 'Ghost' (data/templates/Ghost.json)"},
+        {"spawn ../scenes/ConsoleScene 0 0 0", "error: no template '../scenes/ConsoleScene'"},
+        {"spawn Crate 0 0", "error: usage: spawn TEMPLATE X Y Z [PARENT]"},
+        {"spawn Crate 0 0 0 Panel extra", "error: usage: spawn TEMPLATE X Y Z [PARENT]"},
+        {"spawn Crate one 0 0", "error: bad x: one"},
+        {"spawn Crate 0 nan 0", "error: bad y: nan"},
+        {"spawn Crate 0 0 inf", "error: bad z: inf"},
+        {"spawn Crate 0 1e39 0", "error: bad y: 1e39"},
+        {"spawn Crate 0 0 0 Nowhere", "error: no object at path 'Nowhere'"},
+    };
+    for (const auto& [line, error] : errors) run({{line, error}, {"count TestProbe", "ok 8"}});
+}
+
+}  // namespace
+}  // namespace qv::test
