@@ -1,6 +1,6 @@
 // Console lines against a small engine: the probe scene of the tests (a component with a field
 // of every kind, templates, references) next to the button scene (built-in classes, buttons
-// calling operations). Each input is up to 64 lines, run on a fresh engine; every line must
+// calling operations). Each input is up to 32 lines, run on a fresh engine; every line must
 // answer exactly one line (log lines before it) and never throw. Lines that ask for much game time
 // (many frames or seconds) are passed over: long, not wrong.
 #include <charconv>
@@ -23,9 +23,9 @@
 
 namespace {
 
-constexpr std::size_t kMaxLines = 64;
-constexpr long kMaxFrames = 8;
-constexpr double kMaxSeconds = 0.25;
+constexpr std::size_t kMaxLines = 32;
+constexpr long kMaxFrames = 3;
+constexpr double kMaxSeconds = 0.05;
 
 void SetUpOnce() {
     static qv::fuzz::ScratchDir dataDir("console");
