@@ -95,5 +95,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CheckAnswer(line, console.Run(line));
     }
     engine.Shutdown();
+    qv::test::TestProbe::events.clear();  // the probe's record of hooks grows with every run
     return 0;
 }

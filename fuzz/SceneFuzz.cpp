@@ -91,5 +91,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         engine.Shutdown();
     }
     qv::Storage::Close();
+    qv::test::TestProbe::events.clear();  // the probe's record of hooks grows with every run
     return 0;
 }

@@ -43,13 +43,15 @@ for t in "${targets[@]}"; do
   dict=()
   if [ -f "fuzz/$t.dict" ]; then dict=(-dict="$repo/fuzz/$t.dict"); fi
   echo "== fuzz $t: $runs inputs at most, $seconds s at most"
+  before=$(find "$work/crashes" -type f | wc -l)
   # The first corpus folder takes what the run finds; the seeds are only read.
   # shellcheck disable=SC2086
-  if ! (cd "$work" && "$repo/build-fuzz/fuzz/fuzz_$t" -runs="$runs" -max_total_time="$seconds" -timeout=10 \
-        -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$work/crashes/" "${dict[@]}" ${FUZZ_FLAGS:-} \
-        "$work/corpus" "$repo/fuzz/corpus/$t"); then
-    failed+=("$t")
-  fi
+  status=0
+  (cd "$work" && "$repo/build-fuzz/fuzz/fuzz_$t" -runs="$runs" -max_total_time="$seconds" -timeout=10 \
+    -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$work/crashes/" "${dict[@]}" ${FUZZ_FLAGS:-} \
+    "$work/corpus" "$repo/fuzz/corpus/$t") || status=$?
+  # With -ignore_crashes the run ends well whatever it found: the new files tell.
+  if [ "$status" -ne 0 ] || [ "$(find "$work/crashes" -type f | wc -l)" -gt "$before" ]; then failed+=("$t"); fi
 done
 if [ ${#failed[@]} -ne 0 ]; then
   echo "fuzz: failing inputs found by: ${failed[*]} (see build-fuzz/fuzz-runs/*/crashes)" >&2
