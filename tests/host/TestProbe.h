@@ -1,7 +1,10 @@
 #pragma once
 // A component for the scene data and console tests: one field of every kind the codecs read,
 // operations of every shape the bindings and the console call, and a record of its hooks.
+#include <algorithm>
 #include <array>
+#include <climits>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -36,10 +39,11 @@ public:
     // What Awake found behind its references: fields must all be set before any Awake.
     std::string targetAtAwake, partnerLabelAtAwake;
 
+    // The console fuzzer calls these with any integers: sums stop at the ends of int.
     void Reset() { count = 0; }
-    void Add(int n) { count += n; }
-    void Add(int n, int times) { count += n * times; }
-    int Doubled() const { return count * 2; }
+    void Add(int n) { count = Clamped(std::int64_t{count} + n); }
+    void Add(int n, int times) { count = Clamped(std::int64_t{count} + std::int64_t{n} * times); }
+    std::int64_t Doubled() const { return std::int64_t{count} * 2; }
     void CopyFrom(TestProbe* other) { count = other ? other->count : -1; }
     void Say(const std::string& text) { Log::Info(text); }
 
@@ -79,6 +83,7 @@ public:
     }
 
 private:
+    static int Clamped(std::int64_t n) { return static_cast<int>(std::clamp<std::int64_t>(n, INT_MIN, INT_MAX)); }
     void note(const char* hook) { events.push_back(gameObject().path() + ":" + hook); }
 };
 

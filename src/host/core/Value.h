@@ -25,6 +25,9 @@ struct Value {
     std::vector<Value> list;
     std::vector<std::pair<Value, Value>> map;  // in key order
 
+    // Made below the struct: clang needs the whole type first (the map holds pairs of Values).
+    Value();
+
     static Value None() { return {}; }
     static Value Bool(bool b);
     static Value Int(std::int64_t i);
@@ -42,6 +45,8 @@ struct Value {
     // What kind of value this is, for error messages ("an integer", "text \"abc\"").
     std::string describe() const;
 };
+
+inline Value::Value() = default;
 
 // How deep brackets may nest in a console value and in a data file: far beyond what any field
 // needs, and shallow enough that reading and destroying a value never runs out of stack.

@@ -16,10 +16,14 @@ public:
 
     // Whether a click now would do anything.
     bool CanClick() const { return interactable && isActiveAndEnabled(); }
-    // Returns false (and calls nothing) when the button cannot be clicked.
+    // Returns false (and calls nothing) when the button cannot be clicked, or when the click comes
+    // from its own onClick (directly or round a ring of buttons), which would never end.
     bool Click();
 
     static void Describe(ClassInfo<Button>& c);
+
+private:
+    bool clicking_ = false;  // its onClick is being called
 };
 
 }  // namespace qv

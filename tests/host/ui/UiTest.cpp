@@ -516,6 +516,32 @@ TEST_F(UiPointerTest, HiddenOrSwitchedOffButtonsAreNotHitAndLockedOnesSwallowThe
     EXPECT_EQ(backClicks->clicks + frontClicks->clicks, 0);
 }
 
+TEST_F(UiPointerTest, AButtonReachedAgainByItsOwnClickIgnoresThatClick) {
+    auto clicksOf = [](GameObject* button) { return OperationBinding{button, "Button", "Click", {}}; };
+    struct Case {
+        const char* what;
+        bool frontClicksBack;  // else the back button clicks itself
+    };
+    const Case cases[] = {{"it clicks itself", false}, {"two click each other", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        backClicks->clicks = frontClicks->clicks = 0;
+        log.clear();
+        auto& backCalls = back->GetComponent<Button>()->onClick;
+        auto& frontCalls = front->GetComponent<Button>()->onClick;
+        backCalls.resize(1);
+        frontCalls.resize(1);
+        backCalls.push_back(clicksOf(c.frontClicksBack ? front : back));
+        if (c.frontClicksBack) frontCalls.push_back(clicksOf(back));
+
+        EXPECT_TRUE(back->GetComponent<Button>()->Click());
+        EXPECT_EQ(backClicks->clicks, 1);
+        EXPECT_EQ(frontClicks->clicks, c.frontClicksBack ? 1 : 0);
+        EXPECT_TRUE(log.contains("button 'Hud/Back' is clicked by its own onClick"));
+        EXPECT_TRUE(back->GetComponent<Button>()->Click()) << "the button works again after";
+    }
+}
+
 TEST_F(UiPointerTest, AHigherCanvasTakesThePressAndABlockingImageStopsIt) {
     GameObject* popup = canvas("Popup", 3);
     GameObject* ok = box("Ok", popup, {0, 0}, {255, 155}, {40, 40});
