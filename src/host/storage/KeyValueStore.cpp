@@ -376,7 +376,7 @@ std::optional<KeyValueStore::OpenFailure> KeyValueStore::Configure() {
 
 std::optional<KeyValueStore::OpenFailure> KeyValueStore::CheckIntegrity() {
     std::optional<std::string> verdict;
-    const int rc = QuerySingle(db_, "PRAGMA quick_check(1)", verdict);
+    const int rc = QuerySingle(db_, "PRAGMA integrity_check(1)", verdict);
     if (rc != SQLITE_OK) return FailureFromDb(db_, rc);
     if (verdict == "ok") return std::nullopt;
     std::string said = verdict.value_or("no verdict");
@@ -431,7 +431,7 @@ std::optional<KeyValueStore::OpenFailure> KeyValueStore::CheckSave(sqlite3* db, 
     std::optional<std::string> verdict;
     Entries entries;
     std::optional<std::string> stored;
-    int rc = QuerySingle(db, "PRAGMA quick_check(1)", verdict);
+    int rc = QuerySingle(db, "PRAGMA integrity_check(1)", verdict);
     if (rc == SQLITE_OK && verdict != "ok") return OpenFailure{SQLITE_CORRUPT, "it fails SQLite's check"};
     if (rc == SQLITE_OK) rc = LoadEntries(db, entries);
     if (rc == SQLITE_OK) rc = LoadStoredChecksum(db, stored);

@@ -253,11 +253,18 @@ void MakeDamagedFreeList(const fs::path& file) {
     WriteBytes(file, bytes);
 }
 
+// A file of a build that kept no checksum, one byte of a key changed so the rows are out of key
+// order: reading every row meets no fault, but the next flush's delete and upsert would miss.
+void MakeKeysOutOfOrder(const fs::path& file) {
+    fs::copy_file(fs::path(QUORVALE_TEST_DATA_DIR) / "store" / "legacy-keys-out-of-order.db", file);
+}
+
 const BrokenCase kBrokenCases[] = {
     {"random bytes", MakeRandomFile, true},
     {"truncated header", MakeTruncatedHeader, false},
     {"damaged pages", MakeDamagedPages, false},
     {"damaged free list", MakeDamagedFreeList, false},
+    {"keys out of order, no checksum", MakeKeysOutOfOrder, false},
 };
 
 // With no backup to fall back to (the checksum tests cover the backup).
