@@ -2,8 +2,8 @@
 // tower-range triggers and 100 pick-up triggers, with crowd avoidance; a frame (1/60 s) is the
 // crowd update, the agents' own small step, and the physics steps due at the game's 50 Hz with
 // their trigger dispatch. Reported per frame, per second of game time and per physics step
-// (frame cost over the steps a frame runs on average). The budget: 300 agents within 0.85 ms a
-// physics step.
+// (frame cost over the steps a frame runs on average). The crowd steers at the game's rate
+// (PlatformSystems::kCrowdRate). The budget: 300 agents within 0.85 ms a physics step.
 #include <benchmark/benchmark.h>
 
 #include "host/core/Engine.h"
@@ -14,6 +14,7 @@
 #include "host/physics/Collider.h"
 #include "host/physics/Physics.h"
 #include "host/physics/Rigidbody.h"
+#include "host/platform/Platform.h"
 
 namespace qv {
 namespace {
@@ -53,6 +54,7 @@ struct Island {
     explicit Island(int agents) {
         Random::Seed(7);
         engine.clock().fixedDeltaTime = static_cast<float>(kPhysicsStep);
+        navigation.SetCrowdRate(PlatformSystems::kCrowdRate);
         for (int x = -2; x <= 2; ++x) {
             for (int z = -2; z <= 2; ++z) {
                 GameObject* chunk = engine.CreateObject("Chunk");

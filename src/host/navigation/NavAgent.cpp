@@ -24,6 +24,14 @@ constexpr float kMovedElsewhere = 1e-3f;
 constexpr float kFinalApproachTime = NavigationWorld::kAvoidanceHorizon / 2.0f;
 // Slower than this, an agent keeps its heading.
 constexpr float kTurnMinSpeed = 0.01f;
+// Agents look for agents to steer round and edges to keep from this many radii away: more than
+// the crowd's six nearest at any busy spot, and each step looks at fewer mesh polygons.
+constexpr float kCollisionQueryRadii = 6.0f;
+// How far along its path, in radii, an agent looks for a shortcut, and on one crowd step in how
+// many: a raycast along the mesh each step is a good part of an agent's cost, and a shortcut
+// taken a few steps late is not seen.
+constexpr float kShortcutRadii = 30.0f;
+constexpr unsigned kShortcutEvery = 4;
 
 Vec3 ToVec3(const float* v) { return {v[0], v[1], v[2]}; }
 
@@ -167,7 +175,7 @@ void NavAgent::LeaveCrowd(NavigationWorld& world) {
 void NavAgent::PlaceAt(NavigationWorld& world, const Vec3& onMesh) {
     dtCrowd& crowd = *world.crowd();
     if (isOnNavMesh()) crowd.removeAgent(crowdIndex_);
-    const dtCrowdAgentParams params = CrowdParams(world, true);
+    const dtCrowdAgentParams params = CrowdParams(world, true, true);
     crowdIndex_ = crowd.addAgent(&onMesh.x, &params);
     if (!isOnNavMesh()) {
         if (!waitingForRoom_)
@@ -185,7 +193,9 @@ void NavAgent::PlaceAt(NavigationWorld& world, const Vec3& onMesh) {
 bool NavAgent::RequestMove(NavigationWorld& world) {
     const auto end = world.Closest(requested_);
     if (!end) return false;
+    const Vec3 previous = destination_;
     destination_ = end->position;
+    if (hasPath_ && world.ShiftTarget(crowdIndex_, *end, previous)) return true;
     return world.crowd()->requestMoveTarget(crowdIndex_, end->polygon, &end->position.x);
 }
 
@@ -212,15 +222,15 @@ void NavAgent::BeforeCrowdUpdate(NavigationWorld& world) {
     const dtCrowdAgent& a = *world.crowd()->getAgent(crowdIndex_);
     const bool finalApproach = hasPath_ && a.targetState == DT_CROWDAGENT_TARGET_VALID &&
                                DistanceToEnd(a) <= stoppingDistance + speed * kFinalApproachTime;
-    const dtCrowdAgentParams params = CrowdParams(world, !finalApproach);
+    const bool shortcutStep = (world.crowdSteps_ + static_cast<unsigned>(crowdIndex_)) % kShortcutEvery == 0;
+    const dtCrowdAgentParams params = CrowdParams(world, !finalApproach, shortcutStep);
     world.crowd()->updateAgentParameters(crowdIndex_, &params);
 }
 
-void NavAgent::AfterCrowdUpdate(NavigationWorld& world, float dt) {
+void NavAgent::AfterCrowdUpdate(NavigationWorld& world) {
     if (!isOnNavMesh()) return;
     const dtCrowdAgent& a = *world.crowd()->getAgent(crowdIndex_);
     SetObjectPosition(ToVec3(a.npos));
-    TurnToward(ToVec3(a.vel), dt);
     if (!hasPath_) return;
     if (a.targetState == DT_CROWDAGENT_TARGET_NONE || a.targetState == DT_CROWDAGENT_TARGET_FAILED) {
         Halt(world);
@@ -228,6 +238,18 @@ void NavAgent::AfterCrowdUpdate(NavigationWorld& world, float dt) {
                DistanceToEnd(a) <= std::max(stoppingDistance, kArrivalDistance)) {
         Halt(world);
     }
+}
+
+// Each frame: the object goes on from the crowd's position at the crowd's velocity for the time
+// since its step (level: the step puts it on the surface), and turns toward its way. An object
+// moved by something else stays where it was put: the next step takes it from there.
+void NavAgent::FollowCrowd(NavigationWorld& world, float sinceStep, float dt) {
+    if (!isOnNavMesh()) return;
+    const dtCrowdAgent& a = *world.crowd()->getAgent(crowdIndex_);
+    const Vec3 velocity = ToVec3(a.vel);
+    if (glm::distance(transform().position(), writtenPosition_) <= kMovedElsewhere)
+        SetObjectPosition(ToVec3(a.npos) + Vec3(velocity.x, 0.0f, velocity.z) * sinceStep);
+    TurnToward(velocity, dt);
 }
 
 void NavAgent::SetObjectPosition(const Vec3& position) {
@@ -258,16 +280,17 @@ float NavAgent::DistanceToEnd(const dtCrowdAgent& a) const {
     return d;
 }
 
-dtCrowdAgentParams NavAgent::CrowdParams(const NavigationWorld& world, bool steerClear) const {
+dtCrowdAgentParams NavAgent::CrowdParams(const NavigationWorld& world, bool steerClear, bool lookForShortcuts) const {
     dtCrowdAgentParams p{};
     p.radius = std::max(0.0f, radius);
     p.height = std::max(0.01f, height);
     p.maxAcceleration = std::max(0.0f, acceleration);
     p.maxSpeed = stopped_ ? 0.0f : std::max(0.0f, speed);
-    p.collisionQueryRange = std::max(0.1f, p.radius * 8.0f);
-    p.pathOptimizationRange = std::max(0.1f, p.radius * 30.0f);
+    p.collisionQueryRange = std::max(0.1f, p.radius * kCollisionQueryRadii);
+    p.pathOptimizationRange = std::max(0.1f, p.radius * kShortcutRadii);
     p.separationWeight = 2.0f;
-    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_TOPO;
+    if (lookForShortcuts) p.updateFlags |= DT_CROWD_OPTIMIZE_VIS;
     if (steerClear) p.updateFlags |= DT_CROWD_SEPARATION;
     if (steerClear && world.avoidanceQuality() != AvoidanceQuality::None) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
     p.obstacleAvoidanceType = 0;

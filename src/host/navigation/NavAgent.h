@@ -53,7 +53,8 @@ private:
     void ForgetCrowd() { crowdIndex_ = -1; }
     void LeaveCrowd(NavigationWorld& world);
     void BeforeCrowdUpdate(NavigationWorld& world);
-    void AfterCrowdUpdate(NavigationWorld& world, float dt);
+    void AfterCrowdUpdate(NavigationWorld& world);
+    void FollowCrowd(NavigationWorld& world, float sinceStep, float dt);
 
     void PlaceAt(NavigationWorld& world, const Vec3& onMesh);
     bool RequestMove(NavigationWorld& world);
@@ -61,7 +62,7 @@ private:
     void SetObjectPosition(const Vec3& position);
     void TurnToward(const Vec3& velocity, float dt);
     float DistanceToEnd(const dtCrowdAgent& agent) const;
-    dtCrowdAgentParams CrowdParams(const NavigationWorld& world, bool steerClear) const;
+    dtCrowdAgentParams CrowdParams(const NavigationWorld& world, bool steerClear, bool lookForShortcuts) const;
     const dtCrowdAgent* crowdAgent() const;
 
     int crowdIndex_ = -1;

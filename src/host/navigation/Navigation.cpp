@@ -17,6 +17,8 @@ NavigationWorld* currentWorld = nullptr;
 constexpr float kCrowdMaxAgentRadius = 1.0f;
 constexpr int kQueryNodes = 2048;
 constexpr int kMaxStraightPath = 256;
+// A destination moved no farther than this keeps the path found and moves its end.
+constexpr float kShiftReach = 1.0f;
 // ClosestPoint widens its search from the first reach to the last.
 constexpr float kFirstReach = 1.0f;
 constexpr float kLastReach = 1024.0f;
@@ -132,9 +134,21 @@ void NavigationWorld::FrameStep(float dt) {
     BuildIfPending();
     if (!mesh_) return;
     JoinWaiting();
+    sinceCrowdStep_ += dt;
+    // The same allowance as timed waits: float frame lengths must not lose a step to rounding.
+    if (crowdRate_ <= 0.0f || sinceCrowdStep_ * crowdRate_ + 1e-5f >= 1.0f) {
+        StepCrowd(sinceCrowdStep_);
+        sinceCrowdStep_ = 0.0f;
+    }
+    for (NavAgent* agent : agents_) agent->FollowCrowd(*this, sinceCrowdStep_, dt);
+}
+
+// One step of the crowd over the time since the last.
+void NavigationWorld::StepCrowd(float dt) {
+    ++crowdSteps_;
     for (NavAgent* agent : agents_) agent->BeforeCrowdUpdate(*this);
     mesh_->crowd->update(dt, nullptr);
-    for (NavAgent* agent : agents_) agent->AfterCrowdUpdate(*this, dt);
+    for (NavAgent* agent : agents_) agent->AfterCrowdUpdate(*this);
 }
 
 // Agents the full crowd turned away, in the order they came, while there is room.
@@ -190,6 +204,23 @@ std::optional<Vec3> NavigationWorld::SamplePosition(const Vec3& point, float max
 std::optional<Vec3> NavigationWorld::ClosestPoint(const Vec3& point) const {
     if (auto hit = Closest(point)) return hit->position;
     return std::nullopt;
+}
+
+// An agent on its way whose destination moves a little (a chaser asks every frame) keeps its
+// path and has the end moved over along the mesh, rather than searching the whole way again;
+// false when the end cannot get there straight (a wall between): that needs a search.
+bool NavigationWorld::ShiftTarget(int agentIndex, const MeshPoint& end, const Vec3& current) const {
+    dtCrowdAgent& a = *mesh_->crowd->getEditableAgent(agentIndex);
+    const Vec2 offset(end.position.x - current.x, end.position.z - current.z);
+    if (a.targetState != DT_CROWDAGENT_TARGET_VALID || a.targetReplan || glm::length(offset) > kShiftReach) return false;
+    const dtQueryFilter* filter = mesh_->crowd->getFilter(a.params.queryFilterType);
+    if (!a.corridor.moveTargetPosition(&end.position.x, mesh_->query, filter)) return false;
+    const float* reached = a.corridor.getTarget();
+    const Vec2 miss(reached[0] - end.position.x, reached[2] - end.position.z);
+    if (a.corridor.getLastPoly() != end.polygon || glm::length(miss) > 1e-3f) return false;
+    a.targetRef = end.polygon;
+    std::copy_n(&end.position.x, 3, a.targetPos);
+    return true;
 }
 
 float NavigationWorld::PathLength(const dtPathCorridor& corridor) const {

@@ -1,7 +1,9 @@
 #pragma once
 // The walkable mesh of the scene and the crowd that walks it. The mesh is built from the active
-// NavGround boxes less the active NavObstacle boxes; enabled NavAgents join the crowd and are
-// moved once a frame, before the physics steps, by the frame's game time.
+// NavGround boxes less the active NavObstacle boxes; enabled NavAgents join the crowd, which
+// steers and moves them before the physics steps: every frame, or at a rate of its own (see
+// SetCrowdRate).
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -55,6 +57,14 @@ public:
     bool hasMesh() const { return mesh_ != nullptr; }
     int polygonCount() const;
 
+    // Crowd steps a second of game time; 0 (the default) steps every frame. Steering is most of a
+    // frame's cost with many agents: at a rate under the frame rate the crowd steps in the frame
+    // that completes a step, over the time since the last, and in the frames between the agents'
+    // objects go on at the velocity it gave them, so they still move every frame. A new
+    // destination or agent waits for the next step.
+    float crowdRate() const { return crowdRate_; }
+    void SetCrowdRate(float stepsPerSecond) { crowdRate_ = std::max(0.0f, stepsPerSecond); }
+
     AvoidanceQuality avoidanceQuality() const { return avoidance_; }
     void SetAvoidanceQuality(AvoidanceQuality quality);
 
@@ -76,6 +86,7 @@ private:
     std::optional<MeshPoint> Nearest(const Vec3& point, float reach) const;
     std::optional<MeshPoint> Closest(const Vec3& point) const;
     float PathLength(const dtPathCorridor& corridor) const;
+    bool ShiftTarget(int agentIndex, const MeshPoint& end, const Vec3& current) const;
     dtCrowd* crowd() const;
     void BuildIfPending() {
         if (rebuildPending_) Rebuild();
@@ -84,12 +95,16 @@ private:
     void Remove(NavAgent& agent);
     void ApplyAvoidance();
     void JoinWaiting();
+    void StepCrowd(float dt);
 
     std::unique_ptr<Mesh> mesh_;
     std::vector<NavAgent*> agents_;
     bool rebuildPending_ = true;
     int maxAgents_ = kDefaultMaxAgents;
     int crowdCapacity_ = 0;  // of the crowd built last
+    float crowdRate_ = 0.0f;
+    float sinceCrowdStep_ = 0.0f;  // game time not yet stepped by the crowd
+    unsigned crowdSteps_ = 0;
     AvoidanceQuality avoidance_ = AvoidanceQuality::Low;
 };
 

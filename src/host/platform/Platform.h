@@ -31,7 +31,13 @@ struct PlatformSystems {
     PhysicsWorld physics;
     AudioSystem audio;
 
-    explicit PlatformSystems(std::unique_ptr<AudioBackend> sound) : audio(std::move(sound)) {}
+    // The game's crowd steers thirty times a second: half the cost of every frame at 60, and
+    // still within a thirtieth of a second.
+    static constexpr float kCrowdRate = 30.0f;
+
+    explicit PlatformSystems(std::unique_ptr<AudioBackend> sound) : audio(std::move(sound)) {
+        navigation.SetCrowdRate(kCrowdRate);
+    }
 };
 
 }  // namespace qv

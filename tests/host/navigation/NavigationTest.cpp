@@ -90,6 +90,65 @@ TEST_F(NavigationTest, AnAgentWalksRoundAnObstacleToItsDestination) {
     EXPECT_LT(glm::distance(agent->transform().position(), stop), 1e-3f);
 }
 
+// The crowd stepping every other frame: the objects still move every frame, by an even stride, and
+// one put somewhere by other code stays there whichever frame it was put on.
+TEST_F(NavigationTest, AtACrowdRateUnderTheFrameRateAnAgentMovesEveryFrameAndFollowsItsObject) {
+    world.SetCrowdRate(30.0f);
+    Slab(-10, -4, 10, 4);
+    NavAgent* agent = Agent({-8, 0, 0});
+    agent->speed = 3.0f;
+    ASSERT_TRUE(agent->SetDestination({8, 0, 0}));
+    frames(60);  // up to speed
+    const float stride = agent->speed * static_cast<float>(kFrame);
+    Vec3 last = agent->transform().position();
+    for (int n = 0; n < 12; ++n) {
+        frames(1);
+        const float moved = FlatDistance(agent->transform().position(), last);
+        EXPECT_GT(moved, 0.8f * stride) << "frame " << n;
+        EXPECT_LT(moved, 1.2f * stride) << "frame " << n;
+        last = agent->transform().position();
+    }
+    for (int parity = 0; parity < 2; ++parity) {
+        SCOPED_TRACE(parity);
+        const Vec3 put(-2.0f, 0.0f, 2.0f + static_cast<float>(parity));
+        agent->transform().SetPosition(put);
+        frames(1);
+        EXPECT_LT(FlatDistance(agent->transform().position(), put), 2.0f * stride);
+        frames(1);
+    }
+    RunUntil([&] { return !agent->hasPath(); });
+    EXPECT_LT(FlatDistance(agent->transform().position(), {8, 0, 0}), 0.06f);
+}
+
+// A destination moved a little each frame (a chaser's) keeps the path and moves its end; moved
+// across a wall, the agent goes round to it all the same.
+TEST_F(NavigationTest, AnAgentFollowsADestinationThatMovesALittleEachFrame) {
+    struct Case {
+        const char* name;
+        bool wall;
+    };
+    const Case cases[] = {{"open ground", false}, {"across a wall", true}};
+    Slab(-10, -6, 10, 6);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NavObstacle* wall = c.wall ? Obstacle({2, 1, -1}, {0.2f, 2, 10}) : nullptr;  // x 1.9..2.1, z -6..4: less than a step of the end across
+        NavAgent* agent = Agent({-6, 0, 0});
+        Vec3 target(0.5f, 0, 0);
+        ASSERT_TRUE(agent->SetDestination(target));
+        frames(20);
+        for (int n = 0; n < 20; ++n) {  // to x 4.5 by steps of 0.2: through the wall, where there is one
+            target.x += 0.2f;
+            ASSERT_TRUE(agent->SetDestination(target));
+            frames(1);
+        }
+        RunUntil([&] { return !agent->hasPath(); });
+        EXPECT_LT(FlatDistance(agent->transform().position(), target), 0.06f);
+        Destroy(&agent->gameObject());
+        if (wall) Destroy(&wall->gameObject());
+        frames(1);
+    }
+}
+
 TEST_F(NavigationTest, ADestinationOffTheMeshBecomesTheNearestPointOnIt) {
     Slab(-5, -5, 5, 5);  // walkable to 4.7 each way once an agent radius is kept from the edge
     struct Case {
