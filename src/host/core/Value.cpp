@@ -44,7 +44,9 @@ std::string Value::describe() const {
 std::string FormatFloat(double d, bool single) {
     if (std::isnan(d)) return "nan";
     if (std::isinf(d)) return d < 0 ? "-inf" : "inf";
-    if (d == 0.0) d = 0.0;  // no "-0": rotations and sums land on either zero by chance
+    // No "-0": rotations and sums land on either zero by chance, and a part too small for a float
+    // becomes one.
+    if (single ? static_cast<float>(d) == 0.0f : d == 0.0) d = 0.0;
     char buf[64];
     auto result = single ? std::to_chars(buf, buf + sizeof buf, static_cast<float>(d))
                          : std::to_chars(buf, buf + sizeof buf, d);

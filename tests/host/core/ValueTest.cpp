@@ -38,6 +38,7 @@ TEST(ValueText, NumbersSignsAndNestingAtTheirEdges) {
         {"-nan", "'-nan' is not a number"},
         {"+x", "'+x' is not a number"},
         {"1e999", "the number 1e999 is out of range"},
+        {"(1, -2.5e-315, 0)", "(1, 0, 0)"},  // a part too small for a float prints as 0, never "-0"
         {"[" + Nested(63, '[', ']') + "]", Nested(64, '[', ']')},
         {Nested(65, '[', ']'), "brackets nested deeper than 64"},
         {Nested(20000, '[', ']'), "brackets nested deeper than 64"},
