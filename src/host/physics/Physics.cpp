@@ -34,6 +34,7 @@ struct PhysicsBody {
     bool trigger = false;
     bool mover = false;  // a CharacterMover: always solid
     bool moved = true;   // Moving: placed elsewhere since the last step (awake for the next one)
+    std::uint64_t freshUntil = 0;  // trigger rounds up to this one test its overlaps afresh
     Kind kind = Kind::Static;
     Core core;
     Ref<Collider> self;
@@ -532,7 +533,7 @@ void PhysicsWorld::Build(PhysicsBody& b) {
     if (b.trigger)
         b.object->setCollisionFlags(b.object->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
     b.object->setUserPointer(&b);
-    UpdateCore(b);
+    Moved(b);
 
     if (btRigidBody* body = b.rigid()) {
         world_->addRigidBody(body, GroupOf(b), -1);
@@ -584,7 +585,7 @@ void PhysicsWorld::Reshape(PhysicsBody& b) {
     }
     b.shape = std::move(shape);
     b.moved = true;
-    UpdateCore(b);
+    Moved(b);
     if (btBroadphaseProxy* proxy = b.object->getBroadphaseHandle())
         world_->getPairCache()->cleanProxyFromPairs(proxy, dispatcher_.get());
 }
@@ -606,7 +607,7 @@ void PhysicsWorld::Place(PhysicsBody& b) {
         b.object->setInterpolationWorldTransform(t);
         b.object->activate(true);
     }
-    UpdateCore(b);
+    Moved(b);
     // During the step Bullet updates the bounds of everything awake itself.
     const bool awakeInStep = b.simulated() || (b.kind == PhysicsBody::Kind::Moving && b.moved);
     if (!syncing_ || !awakeInStep) world_->updateSingleAabb(b.object.get());
@@ -621,6 +622,13 @@ void PhysicsWorld::WakeAround(const PhysicsBody& b) {
     if (!proxy) return;
     WakeCallback wake;
     broadphase_->aabbTest(proxy->m_aabbMin, proxy->m_aabbMax, wake);
+}
+
+// The body's shape or place changed: its round core follows, and the next trigger round tests
+// its overlaps afresh (until then, one that neither side changed still stands as it was).
+void PhysicsWorld::Moved(PhysicsBody& b) {
+    UpdateCore(b);
+    b.freshUntil = triggerRound_ + 1;
 }
 
 void PhysicsWorld::Refresh(Collider& collider) {
@@ -722,7 +730,7 @@ void PhysicsWorld::WriteBack(PhysicsBody& b) {
     tr.SetRotation(rotation);
     tr.SetPosition(ToVec(t.getOrigin()) - rotation * (b.center * b.scale));
     b.stamp = TransformStamp(b.collider->gameObject());
-    UpdateCore(b);
+    Moved(b);
 }
 
 Vec3 PhysicsWorld::VelocityOf(const Rigidbody& rb) const {
@@ -765,8 +773,9 @@ bool PhysicsWorld::Sweep(const Collider& shapeOf, const Vec3& from, const Vec3& 
 
 // ---- Trigger events
 
-void PhysicsWorld::CollectTouching(std::vector<TriggerPair>& out) const {
+void PhysicsWorld::CollectTouching(std::vector<TriggerPair>& out) {
     out.clear();
+    ++triggerRound_;
     const btBroadphasePairArray& pairs = broadphase_->getOverlappingPairCache()->getOverlappingPairArray();
     for (int i = 0; i < pairs.size(); ++i) {
         const btBroadphasePair& pair = pairs[i];
@@ -774,10 +783,13 @@ void PhysicsWorld::CollectTouching(std::vector<TriggerPair>& out) const {
         if (!(both & kTriggerGroup)) continue;
         const PhysicsBody* a = BodyOf(pair.m_pProxy0);
         const PhysicsBody* b = BodyOf(pair.m_pProxy1);
-        if (!a->takesPart || !b->takesPart || !Overlap(*a, *b)) continue;
+        if (!a->takesPart || !b->takesPart) continue;
         if (a->serial > b->serial) std::swap(a, b);
+        const std::uint64_t key = PairKey(a->serial, b->serial);
+        const bool unchanged = a->freshUntil < triggerRound_ && b->freshUntil < triggerRound_;
+        if (unchanged ? !FindTouching(key) : !Overlap(*a, *b)) continue;
         TriggerPair p;
-        p.key = PairKey(a->serial, b->serial);
+        p.key = key;
         p.a = a->self;
         p.b = b->self;
         p.resting = AtRest(*a, *b);

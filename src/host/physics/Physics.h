@@ -138,11 +138,12 @@ private:
     void SyncRigidbody(PhysicsBody& body, float dt);
     void WriteBack(PhysicsBody& body);
     void WakeAround(const PhysicsBody& body);
+    void Moved(PhysicsBody& body);
     void Remove(Collider& collider);
 
     void UpdateTriggers();
     void MoveFreeBodies(float dt);
-    void CollectTouching(std::vector<TriggerPair>& out) const;
+    void CollectTouching(std::vector<TriggerPair>& out);
     TriggerPair* FindTouching(std::uint64_t key);
     TriggerPair* Live(const TriggerEvent& event);
     void Deliver(const TriggerEvent& event, int side);
@@ -161,6 +162,7 @@ private:
     float stepDt_ = 0.02f;
     std::uint64_t epoch_ = 0;  // moves on whenever a collider leaves or goes
     std::uint64_t eventsEpoch_ = 0;  // the epoch when this step's events were made
+    std::uint64_t triggerRound_ = 0;  // steps whose trigger pairs have been collected
 
     std::vector<std::unique_ptr<PhysicsBody>> bodies_;
     std::vector<Ref<Rigidbody>> rigidbodies_;
