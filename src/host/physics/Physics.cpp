@@ -4,6 +4,8 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <functional>
+#include <unordered_map>
 #include <stdexcept>
 #include <string>
 
@@ -35,6 +37,7 @@ struct PhysicsBody {
     bool mover = false;  // a CharacterMover: always solid
     bool moved = true;   // Moving: placed elsewhere since the last step (awake for the next one)
     std::uint64_t freshUntil = 0;  // trigger rounds up to this one test its overlaps afresh
+    std::uint64_t heap = 0;        // resting: the sleeping island it fell asleep in (0: not resting)
     Kind kind = Kind::Static;
     Core core;
     Ref<Collider> self;
@@ -69,6 +72,7 @@ constexpr int kSolidGroup = 1;
 constexpr int kTriggerGroup = 2;
 constexpr int kMovingFlag = 4;
 constexpr int kSimulatedFlag = 8;
+constexpr int kRestingFlag = 16;  // a simulated body asleep: see PhysicsWorld::LayToRest
 
 constexpr float kMinExtent = 1e-3f;
 constexpr float kBoxMargin = 0.04f;
@@ -179,9 +183,20 @@ public:
 // Bullet works out where each simulated body would go before it solves contacts, asleep or not;
 // a sleeping body stays put (its velocity is zero), so only awake ones need it. A body woken
 // later in the step is still where that left it.
+//
+// Before it looks for contacts, the world gives resting bodies that are about to be woken their
+// pairs back (see PhysicsWorld::WakeTouchedHeaps).
 class DynamicsWorld final : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    std::function<void()> beforeContacts;
+
+    void performDiscreteCollisionDetection() override {
+        updateAabbs();
+        computeOverlappingPairs();
+        if (beforeContacts) beforeContacts();
+        m_dispatcher1->dispatchAllCollisionPairs(m_broadphasePairCache->getOverlappingPairCache(), getDispatchInfo(), m_dispatcher1);
+    }
 
 protected:
     void predictUnconstraintMotion(btScalar dt) override {
@@ -194,13 +209,24 @@ protected:
     }
 };
 
+bool AwakeSimulated(int group) { return (group & kSimulatedFlag) && !(group & kRestingFlag); }
+bool MovesUnsimulated(int group) { return (group & kMovingFlag) && !(group & kSimulatedFlag); }
+
+// Two solid colliders pair when one is a simulated body awake, or one is resting and the other
+// something that moves and may wake it (a kinematic body or a mover). Resting bodies keep no
+// pairs among themselves or with static colliders: nothing happens between them.
+bool MayMeet(int group0, int group1) {
+    if (AwakeSimulated(group0) || AwakeSimulated(group1)) return true;
+    return ((group0 & kRestingFlag) && MovesUnsimulated(group1)) || ((group1 & kRestingFlag) && MovesUnsimulated(group0));
+}
+
 // Pairs are made only where something can happen: trigger events (a trigger and something
 // moving) or a simulated body's contacts; never between parts of one body.
 class PairFilter final : public btOverlapFilterCallback {
 public:
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
-        const int both = p0->m_collisionFilterGroup | p1->m_collisionFilterGroup;
-        if (!(both & ((both & kTriggerGroup) ? kMovingFlag : kSimulatedFlag))) return false;
+        const int g0 = p0->m_collisionFilterGroup, g1 = p1->m_collisionFilterGroup;
+        if ((g0 | g1) & kTriggerGroup ? !((g0 | g1) & kMovingFlag) : !MayMeet(g0, g1)) return false;
         const PhysicsBody* a = BodyOf(p0);
         const PhysicsBody* b = BodyOf(p1);
         return a && b && a->group != b->group;
@@ -215,7 +241,81 @@ public:
     bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
         return a->hasContactResponse() && b->hasContactResponse() && btCollisionDispatcher::needsCollision(a, b);
     }
+    // A contact manifold put aside leaves the list Bullet visits each step, and comes back.
+    void Park(btPersistentManifold* manifold) {
+        const int i = manifold->m_index1a;
+        m_manifoldsPtr.swap(i, m_manifoldsPtr.size() - 1);
+        m_manifoldsPtr[i]->m_index1a = i;
+        m_manifoldsPtr.pop_back();
+    }
+    void Unpark(btPersistentManifold* manifold) {
+        manifold->m_index1a = m_manifoldsPtr.size();
+        m_manifoldsPtr.push_back(manifold);
+    }
 };
+
+std::uint64_t ProxyPairKey(const btBroadphaseProxy* a, const btBroadphaseProxy* b) {
+    const auto x = static_cast<std::uint32_t>(a->m_uniqueId), y = static_cast<std::uint32_t>(b->m_uniqueId);
+    return x < y ? std::uint64_t(x) << 32 | y : std::uint64_t(y) << 32 | x;
+}
+
+}  // namespace
+
+// The contacts of pairs dropped at rest, kept aside (out of Bullet's sight) so that a heap that
+// wakes carries on from the contacts it had, as if it had never let them go.
+class ParkedContacts {
+public:
+    explicit ParkedContacts(btCollisionDispatcher& dispatcher) : dispatcher_(static_cast<Dispatcher&>(dispatcher)) {}
+    ~ParkedContacts() {
+        for (auto& [key, algorithm] : parked_) Free(algorithm);
+    }
+
+    void Park(btBroadphasePair& pair) {
+        if (!pair.m_algorithm) return;
+        ForEachManifold(*pair.m_algorithm, [this](btPersistentManifold* m) { dispatcher_.Park(m); });
+        parked_[ProxyPairKey(pair.m_pProxy0, pair.m_pProxy1)] = pair.m_algorithm;
+        pair.m_algorithm = nullptr;
+    }
+    void Restore(btBroadphasePair& pair) {
+        auto it = parked_.find(ProxyPairKey(pair.m_pProxy0, pair.m_pProxy1));
+        if (it == parked_.end()) return;
+        btCollisionAlgorithm* algorithm = it->second;
+        parked_.erase(it);
+        if (pair.m_algorithm) {
+            Free(algorithm);
+            return;
+        }
+        ForEachManifold(*algorithm, [this](btPersistentManifold* m) { dispatcher_.Unpark(m); });
+        pair.m_algorithm = algorithm;
+    }
+    // The proxy's shape changes or it goes: what was kept of its pairs is no longer any use.
+    void Forget(const btBroadphaseProxy* proxy) {
+        if (!proxy || parked_.empty()) return;
+        const auto id = static_cast<std::uint32_t>(proxy->m_uniqueId);
+        std::erase_if(parked_, [&](const auto& entry) {
+            const bool mine = static_cast<std::uint32_t>(entry.first >> 32) == id || static_cast<std::uint32_t>(entry.first) == id;
+            if (mine) Free(entry.second);
+            return mine;
+        });
+    }
+
+private:
+    static void ForEachManifold(btCollisionAlgorithm& algorithm, const std::function<void(btPersistentManifold*)>& f) {
+        btManifoldArray manifolds;
+        algorithm.getAllContactManifolds(manifolds);
+        for (int i = 0; i < manifolds.size(); ++i) f(manifolds[i]);
+    }
+    void Free(btCollisionAlgorithm* algorithm) {
+        ForEachManifold(*algorithm, [this](btPersistentManifold* m) { dispatcher_.Unpark(m); });
+        algorithm->~btCollisionAlgorithm();
+        dispatcher_.freeCollisionAlgorithm(algorithm);
+    }
+
+    Dispatcher& dispatcher_;
+    std::unordered_map<std::uint64_t, btCollisionAlgorithm*> parked_;
+};
+
+namespace {
 
 // ---- Exact overlap of two shapes
 
@@ -332,6 +432,38 @@ public:
     }
 };
 
+// Drops the pairs the filter no longer wants (those of bodies just laid to rest), their contacts
+// parked.
+class DropUnwantedPairs final : public btOverlapCallback {
+public:
+    DropUnwantedPairs(const btOverlapFilterCallback& filter, ParkedContacts& parked) : filter_(filter), parked_(parked) {}
+    bool processOverlap(btBroadphasePair& pair) override {
+        if (filter_.needBroadphaseCollision(pair.m_pProxy0, pair.m_pProxy1)) return false;
+        parked_.Park(pair);
+        return true;
+    }
+
+private:
+    const btOverlapFilterCallback& filter_;
+    ParkedContacts& parked_;
+};
+
+// The colliders whose bounds overlap a body's in the broadphase, as sweep and prune sees them.
+class OverlappingProxies final : public btBroadphaseAabbCallback {
+public:
+    OverlappingProxies(bt32BitAxisSweep3& broadphase, btBroadphaseProxy* self) : broadphase_(broadphase), self_(self) {}
+    std::vector<btBroadphaseProxy*> found;
+    bool process(const btBroadphaseProxy* proxy) override {
+        btBroadphaseProxy* other = static_cast<btCollisionObject*>(proxy->m_clientObject)->getBroadphaseHandle();
+        if (other && other != self_ && broadphase_.testAabbOverlap(self_, other)) found.push_back(other);
+        return true;
+    }
+
+private:
+    bt32BitAxisSweep3& broadphase_;
+    btBroadphaseProxy* self_;
+};
+
 class SweepCallback final : public btCollisionWorld::ClosestConvexResultCallback {
 public:
     SweepCallback(const btVector3& from, const btVector3& to, const PhysicsBody& self)
@@ -364,12 +496,14 @@ PhysicsWorld::PhysicsWorld() {
     if (currentWorld) throw std::logic_error("only one physics world may exist at a time");
     configuration_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<Dispatcher>(configuration_.get());
+    parked_ = std::make_unique<ParkedContacts>(*dispatcher_);
     broadphase_ = std::make_unique<Broadphase>();
     pairFilter_ = std::make_unique<PairFilter>();
     broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(pairFilter_.get());
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-    world_ = std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                       configuration_.get());
+    auto world = std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), configuration_.get());
+    world->beforeContacts = [this] { WakeTouchedHeaps(); };
+    world_ = std::move(world);
     world_->setGravity(ToBt(gravity_));
     world_->setForceUpdateAllAabbs(false);  // static colliders update theirs when moved
     currentWorld = this;
@@ -386,6 +520,7 @@ PhysicsWorld::~PhysicsWorld() {
     while (!bodies_.empty()) Remove(*bodies_.back()->collider);
     touching_.clear();
     world_.reset();
+    parked_.reset();
     if (currentWorld == this) currentWorld = nullptr;
 }
 
@@ -499,6 +634,7 @@ void PhysicsWorld::Build(PhysicsBody& b) {
                                             : PhysicsBody::Kind::Static;
     b.group = rb ? &rb->gameObject() : &c.gameObject();
     b.velocity = Vec3(0.0f);
+    b.heap = 0;
 
     const Pose pose = WorldPose(c.gameObject(), c.center);
     b.spec = c.shape();
@@ -553,6 +689,7 @@ void PhysicsWorld::Unbuild(PhysicsBody& b) {
         rb->body_ = nullptr;
     }
     WakeAround(b);  // what rested on it falls
+    parked_->Forget(b.object->getBroadphaseHandle());
     if (btRigidBody* body = b.rigid()) {
         world_->removeRigidBody(body);
     } else {
@@ -586,8 +723,10 @@ void PhysicsWorld::Reshape(PhysicsBody& b) {
     b.shape = std::move(shape);
     b.moved = true;
     Moved(b);
-    if (btBroadphaseProxy* proxy = b.object->getBroadphaseHandle())
+    if (btBroadphaseProxy* proxy = b.object->getBroadphaseHandle()) {
         world_->getPairCache()->cleanProxyFromPairs(proxy, dispatcher_.get());
+        parked_->Forget(proxy);
+    }
 }
 
 // Puts the Bullet object where the collider's object is now.
@@ -654,8 +793,16 @@ void PhysicsWorld::FixedStep(float dt) {
     for (std::size_t i = 0; i < bodies_.size(); ++i) Sync(*bodies_[i], dt);
     syncing_ = false;
     world_->stepSimulation(dt, 0, dt);
-    for (auto& b : bodies_)
-        if (b->simulated()) WriteBack(*b);
+    bool fellAsleep = false;
+    for (auto& b : bodies_) {
+        if (!b->simulated()) continue;
+        if (b->object->isActive()) {
+            WriteBack(*b);
+        } else if (!b->heap) {
+            fellAsleep = true;
+        }
+    }
+    if (fellAsleep) LayToRest();
     MoveFreeBodies(dt);
     UpdateTriggers();
 }
@@ -722,9 +869,7 @@ void PhysicsWorld::SyncRigidbody(PhysicsBody& b, float dt) {
 }
 
 void PhysicsWorld::WriteBack(PhysicsBody& b) {
-    btRigidBody* body = b.rigid();
-    if (!body->isActive()) return;
-    const btTransform& t = body->getWorldTransform();
+    const btTransform& t = b.rigid()->getWorldTransform();
     const Quat rotation = ToQuat(t.getRotation());
     Transform& tr = b.collider->transform();
     tr.SetRotation(rotation);
@@ -745,6 +890,66 @@ void PhysicsWorld::SetVelocityOf(Rigidbody& rb, const Vec3& velocity) {
 }
 
 bool PhysicsWorld::IsSleeping(const Rigidbody& rb) const { return rb.body_ && Sleeping(*rb.body_); }
+
+// ---- Resting heaps
+//
+// Bullet visits every pair it keeps in every step, asleep or not, and a heap of pieces has many.
+// So the bodies of an island that has fallen asleep rest: they keep their pairs with triggers and
+// with what moves (which may wake them) and drop the others. Before Bullet next looks for contacts
+// with a resting body awake (the game moved, pushed or pulled it, or took away what it rested on)
+// or met by something solid that moves, its whole island gets its pairs back; from there on Bullet
+// wakes it as it would have.
+
+void PhysicsWorld::LayToRest() {
+    std::vector<std::pair<int, std::uint64_t>> heaps;  // island tag, heap
+    for (auto& b : bodies_) {
+        if (!b->simulated() || b->heap || b->object->isActive()) continue;
+        const int island = b->object->getIslandTag();
+        auto it = std::find_if(heaps.begin(), heaps.end(), [island](const auto& h) { return h.first == island; });
+        if (it == heaps.end()) it = heaps.insert(heaps.end(), {island, ++heapCount_});
+        b->heap = it->second;
+        b->object->getBroadphaseHandle()->m_collisionFilterGroup |= kRestingFlag;
+    }
+    DropUnwantedPairs drop(*pairFilter_, *parked_);
+    broadphase_->getOverlappingPairCache()->processAllOverlappingPairs(&drop, dispatcher_.get());
+}
+
+// A resting body woken, or paired with a moving solid that is awake (a simulated body, or a
+// kinematic one or a mover that moved): its heap gets its pairs back.
+void PhysicsWorld::WakeTouchedHeaps() {
+    std::vector<std::uint64_t> waking;
+    for (auto& b : bodies_)
+        if (b->heap && b->object->isActive()) waking.push_back(b->heap);
+    const btBroadphasePairArray& pairs = broadphase_->getOverlappingPairCache()->getOverlappingPairArray();
+    for (int i = 0; i < pairs.size(); ++i) {
+        const PhysicsBody* a = BodyOf(pairs[i].m_pProxy0);
+        const PhysicsBody* b = BodyOf(pairs[i].m_pProxy1);
+        if (!a->heap == !b->heap) continue;
+        if (!a->heap) std::swap(a, b);
+        if (b->solid() && b->kind != PhysicsBody::Kind::Static && b->object->isActive()) waking.push_back(a->heap);
+    }
+    while (!waking.empty()) {
+        const std::uint64_t heap = waking.back();
+        waking.pop_back();
+        for (auto& b : bodies_)
+            if (b->heap == heap) Unrest(*b, waking);
+    }
+}
+
+// Back among Bullet's pairs; resting neighbours of another heap wake with it, as they would in
+// Bullet's island.
+void PhysicsWorld::Unrest(PhysicsBody& b, std::vector<std::uint64_t>& waking) {
+    b.heap = 0;
+    btBroadphaseProxy* proxy = b.object->getBroadphaseHandle();
+    proxy->m_collisionFilterGroup &= ~kRestingFlag;
+    OverlappingProxies around(static_cast<bt32BitAxisSweep3&>(*broadphase_), proxy);
+    broadphase_->aabbTest(proxy->m_aabbMin, proxy->m_aabbMax, around);
+    for (btBroadphaseProxy* other : around.found) {
+        if (const PhysicsBody* o = BodyOf(other); o->heap && o->heap != b.heap) waking.push_back(o->heap);
+        if (btBroadphasePair* pair = broadphase_->getOverlappingPairCache()->addOverlappingPair(proxy, other))
+            parked_->Restore(*pair);
+    }
+}
 
 // ---- Sweeps
 

@@ -63,6 +63,7 @@ class btOverlapFilterCallback;
 namespace qv {
 
 class Collider;
+class ParkedContacts;
 class Rigidbody;
 struct PhysicsBody;
 
@@ -137,6 +138,9 @@ private:
     void Sync(PhysicsBody& body, float dt);
     void SyncRigidbody(PhysicsBody& body, float dt);
     void WriteBack(PhysicsBody& body);
+    void LayToRest();
+    void WakeTouchedHeaps();
+    void Unrest(PhysicsBody& body, std::vector<std::uint64_t>& waking);
     void WakeAround(const PhysicsBody& body);
     void Moved(PhysicsBody& body);
     void Remove(Collider& collider);
@@ -153,6 +157,7 @@ private:
 
     std::unique_ptr<btCollisionConfiguration> configuration_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<ParkedContacts> parked_;  // contacts of resting pairs
     std::unique_ptr<btOverlapFilterCallback> pairFilter_;
     std::unique_ptr<btBroadphaseInterface> broadphase_;
     std::unique_ptr<btConstraintSolver> solver_;
@@ -163,6 +168,7 @@ private:
     std::uint64_t epoch_ = 0;  // moves on whenever a collider leaves or goes
     std::uint64_t eventsEpoch_ = 0;  // the epoch when this step's events were made
     std::uint64_t triggerRound_ = 0;  // steps whose trigger pairs have been collected
+    std::uint64_t heapCount_ = 0;     // resting heaps made so far
 
     std::vector<std::unique_ptr<PhysicsBody>> bodies_;
     std::vector<Ref<Rigidbody>> rigidbodies_;
