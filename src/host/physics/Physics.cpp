@@ -539,6 +539,7 @@ void PhysicsWorld::SetGravity(const Vec3& gravity) {
             b->rigid()->setGravity(b->useGravity ? ToBt(gravity) : btVector3(0, 0, 0));
             b->rigid()->activate(true);
         }
+    restingWoken_ = true;
 }
 
 // ---- Colliders coming and going
@@ -761,6 +762,7 @@ void PhysicsWorld::WakeAround(const PhysicsBody& b) {
     if (!proxy) return;
     WakeCallback wake;
     broadphase_->aabbTest(proxy->m_aabbMin, proxy->m_aabbMax, wake);
+    restingWoken_ = true;
 }
 
 // The body's shape or place changed: its round core follows, and the next trigger round tests
@@ -790,6 +792,7 @@ void PhysicsWorld::FixedStep(float dt) {
     fresh_.clear();
     syncing_ = true;
     stepDt_ = dt;
+    stepFrame_ = Engine::current().clock().frameCount;
     for (std::size_t i = 0; i < bodies_.size(); ++i) Sync(*bodies_[i], dt);
     syncing_ = false;
     world_->stepSimulation(dt, 0, dt);
@@ -816,16 +819,18 @@ void PhysicsWorld::Untrack(Rigidbody& body) { std::erase(rigidbodies_, Ref<Rigid
 
 // Bodies without a shape in the world: integrated here, a step at a time.
 void PhysicsWorld::MoveFreeBodies(float dt) {
-    std::erase_if(rigidbodies_, [](const Ref<Rigidbody>& r) { return !r; });
-    const std::int64_t frame = Engine::current().clock().frameCount;
+    bool gone = false;
     for (const Ref<Rigidbody>& ref : rigidbodies_) {
-        Rigidbody& rb = *ref;
-        if (rb.body_ || rb.isKinematic || !rb.isActiveAndEnabled()) continue;
-        Vec3 v = rb.velocity_ + (rb.ForceForStep(frame) / std::max(rb.mass, 1e-4f) + (rb.useGravity ? gravity_ : Vec3(0.0f))) * dt;
+        Rigidbody* found = ref.get();
+        gone |= !found;
+        if (!found || found->body_ || found->isKinematic || !found->isActiveAndEnabled()) continue;
+        Rigidbody& rb = *found;
+        Vec3 v = rb.velocity_ + (rb.ForceForStep(stepFrame_) / std::max(rb.mass, 1e-4f) + (rb.useGravity ? gravity_ : Vec3(0.0f))) * dt;
         v /= 1.0f + rb.drag * dt;
         rb.velocity_ = v;
         rb.transform().Translate(v * dt);
     }
+    if (gone) std::erase_if(rigidbodies_, [](const Ref<Rigidbody>& r) { return !r; });
 }
 
 void PhysicsWorld::Sync(PhysicsBody& b, float dt) {
@@ -835,37 +840,40 @@ void PhysicsWorld::Sync(PhysicsBody& b, float dt) {
     const bool kindChanged = rb && b.ownsBody && rb->isKinematic == b.simulated();
     const bool triggerChanged = !b.mover && c.isTrigger != b.trigger;
     b.takesPart = !c.isDestroying();
-    if (lostBody || kindChanged || triggerChanged) Rebuild(b);
+    if (lostBody || kindChanged || triggerChanged) {
+        Rebuild(b);
+        rb = b.rigidbody.get();
+    }
     if (b.ownsBody && !b.simulated()) b.velocity = Vec3(0.0f);
     Refresh(*b.collider);
-    if (b.simulated()) SyncRigidbody(b, dt);
+    if (b.simulated()) SyncRigidbody(b, *rb, dt);
     if (b.kind == PhysicsBody::Kind::Moving) {
         b.object->forceActivationState(b.moved ? ACTIVE_TAG : ISLAND_SLEEPING);
         b.moved = false;
     }
+    if (b.heap && b.object->isActive()) restingWoken_ = true;
 }
 
-void PhysicsWorld::SyncRigidbody(PhysicsBody& b, float dt) {
-    Rigidbody* rb = b.rigidbody.get();
+void PhysicsWorld::SyncRigidbody(PhysicsBody& b, Rigidbody& rb, float dt) {
     btRigidBody* body = b.rigid();
-    if (const float mass = std::max(rb->mass, 1e-4f); mass != b.mass) {
+    if (const float mass = std::max(rb.mass, 1e-4f); mass != b.mass) {
         b.mass = mass;
         btVector3 inertia(0, 0, 0);
         b.shape->calculateLocalInertia(mass, inertia);
         body->setMassProps(mass, inertia);
         body->updateInertiaTensor();
     }
-    if (rb->useGravity != b.useGravity) {
-        b.useGravity = rb->useGravity;
+    if (rb.useGravity != b.useGravity) {
+        b.useGravity = rb.useGravity;
         body->setGravity(b.useGravity ? ToBt(gravity_) : btVector3(0, 0, 0));
         body->activate(true);
     }
-    if (const Vec3 force = rb->ForceForStep(Engine::current().clock().frameCount); force != Vec3(0.0f)) {
+    if (const Vec3 force = rb.ForceForStep(stepFrame_); force != Vec3(0.0f)) {
         body->activate(true);
         body->applyCentralForce(ToBt(force));
     }
-    if (rb->drag > 0.0f && body->isActive())
-        body->setLinearVelocity(body->getLinearVelocity() / (1.0f + rb->drag * dt));
+    if (rb.drag > 0.0f && body->isActive())
+        body->setLinearVelocity(body->getLinearVelocity() / (1.0f + rb.drag * dt));
 }
 
 void PhysicsWorld::WriteBack(PhysicsBody& b) {
@@ -918,8 +926,10 @@ void PhysicsWorld::LayToRest() {
 // kinematic one or a mover that moved): its heap gets its pairs back.
 void PhysicsWorld::WakeTouchedHeaps() {
     std::vector<std::uint64_t> waking;
-    for (auto& b : bodies_)
-        if (b->heap && b->object->isActive()) waking.push_back(b->heap);
+    if (restingWoken_)
+        for (auto& b : bodies_)
+            if (b->heap && b->object->isActive()) waking.push_back(b->heap);
+    restingWoken_ = false;
     const btBroadphasePairArray& pairs = broadphase_->getOverlappingPairCache()->getOverlappingPairArray();
     for (int i = 0; i < pairs.size(); ++i) {
         const PhysicsBody* a = BodyOf(pairs[i].m_pProxy0);
@@ -978,29 +988,40 @@ bool PhysicsWorld::Sweep(const Collider& shapeOf, const Vec3& from, const Vec3& 
 
 // ---- Trigger events
 
+// Pairs neither side of which changed since the last step stand as they were (see Moved): those
+// that touched are carried over, the others are passed by. Only the rest are tested.
 void PhysicsWorld::CollectTouching(std::vector<TriggerPair>& out) {
     out.clear();
     ++triggerRound_;
+    const auto unchanged = [this](const PhysicsBody& a, const PhysicsBody& b) {
+        return a.freshUntil < triggerRound_ && b.freshUntil < triggerRound_;
+    };
+    for (const TriggerPair& p : touching_) {
+        if (!unchanged(*p.bodyA, *p.bodyB) || !p.bodyA->takesPart || !p.bodyB->takesPart) continue;
+        out.push_back(p);
+        out.back().resting = AtRest(*p.bodyA, *p.bodyB);
+    }
+    const std::size_t carried = out.size();
     const btBroadphasePairArray& pairs = broadphase_->getOverlappingPairCache()->getOverlappingPairArray();
     for (int i = 0; i < pairs.size(); ++i) {
         const btBroadphasePair& pair = pairs[i];
         const int both = pair.m_pProxy0->m_collisionFilterGroup | pair.m_pProxy1->m_collisionFilterGroup;
         if (!(both & kTriggerGroup)) continue;
-        const PhysicsBody* a = BodyOf(pair.m_pProxy0);
-        const PhysicsBody* b = BodyOf(pair.m_pProxy1);
-        if (!a->takesPart || !b->takesPart) continue;
+        PhysicsBody* a = BodyOf(pair.m_pProxy0);
+        PhysicsBody* b = BodyOf(pair.m_pProxy1);
+        if (!a->takesPart || !b->takesPart || unchanged(*a, *b) || !Overlap(*a, *b)) continue;
         if (a->serial > b->serial) std::swap(a, b);
-        const std::uint64_t key = PairKey(a->serial, b->serial);
-        const bool unchanged = a->freshUntil < triggerRound_ && b->freshUntil < triggerRound_;
-        if (unchanged ? !FindTouching(key) : !Overlap(*a, *b)) continue;
         TriggerPair p;
-        p.key = key;
+        p.key = PairKey(a->serial, b->serial);
         p.a = a->self;
         p.b = b->self;
+        p.bodyA = a;
+        p.bodyB = b;
         p.resting = AtRest(*a, *b);
         out.push_back(p);
     }
-    std::sort(out.begin(), out.end());
+    std::sort(out.begin() + static_cast<std::ptrdiff_t>(carried), out.end());
+    std::inplace_merge(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(carried), out.end());
 }
 
 void PhysicsWorld::UpdateTriggers() {

@@ -119,6 +119,8 @@ private:
     struct TriggerPair {
         std::uint64_t key = 0;  // the colliders' serials, the earlier one high: the delivery order
         Ref<Collider> a, b;     // a is the earlier
+        PhysicsBody* bodyA = nullptr;   // theirs, while the pair is in touching_
+        PhysicsBody* bodyB = nullptr;
         bool told[2] = {false, false};  // whether side a / side b has had its Enter
         bool resting = false;           // as of this step: no Stay
         bool operator<(const TriggerPair& o) const { return key < o.key; }
@@ -136,7 +138,7 @@ private:
     void Reshape(PhysicsBody& body);
     void Place(PhysicsBody& body);
     void Sync(PhysicsBody& body, float dt);
-    void SyncRigidbody(PhysicsBody& body, float dt);
+    void SyncRigidbody(PhysicsBody& body, Rigidbody& rb, float dt);
     void WriteBack(PhysicsBody& body);
     void LayToRest();
     void WakeTouchedHeaps();
@@ -165,6 +167,8 @@ private:
     Vec3 gravity_{0.0f, -9.81f, 0.0f};
     bool syncing_ = false;     // bringing the Bullet side up to date before a step
     float stepDt_ = 0.02f;
+    std::int64_t stepFrame_ = 0;  // the frame the step runs in
+    bool restingWoken_ = false;   // a resting body may have been woken since the last look
     std::uint64_t epoch_ = 0;  // moves on whenever a collider leaves or goes
     std::uint64_t eventsEpoch_ = 0;  // the epoch when this step's events were made
     std::uint64_t triggerRound_ = 0;  // steps whose trigger pairs have been collected
