@@ -198,6 +198,23 @@ public:
         m_dispatcher1->dispatchAllCollisionPairs(m_broadphasePairCache->getOverlappingPairCache(), getDispatchInfo(), m_dispatcher1);
     }
 
+    // A resting body leaves the lists of bodies Bullet goes through each step (islands, bounds,
+    // integration) and keeps its place in the broadphase, so sweeps and pairs still find it.
+    void SetAside(btRigidBody* body) {
+        const int i = body->getWorldArrayIndex();
+        m_collisionObjects.swap(i, m_collisionObjects.size() - 1);
+        m_collisionObjects[i]->setWorldArrayIndex(i);
+        m_collisionObjects.pop_back();
+        body->setWorldArrayIndex(-1);
+        m_nonStaticRigidBodies.remove(body);
+    }
+    void TakeBack(btRigidBody* body) {
+        body->setWorldArrayIndex(m_collisionObjects.size());
+        m_collisionObjects.push_back(body);
+        m_nonStaticRigidBodies.push_back(body);
+        updateSingleAabb(body);
+    }
+
 protected:
     void predictUnconstraintMotion(btScalar dt) override {
         for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
@@ -274,12 +291,15 @@ public:
         if (!pair.m_algorithm) return;
         ForEachManifold(*pair.m_algorithm, [this](btPersistentManifold* m) { dispatcher_.Park(m); });
         parked_[ProxyPairKey(pair.m_pProxy0, pair.m_pProxy1)] = pair.m_algorithm;
+        ++perProxy_[pair.m_pProxy0->m_uniqueId];
+        ++perProxy_[pair.m_pProxy1->m_uniqueId];
         pair.m_algorithm = nullptr;
     }
     void Restore(btBroadphasePair& pair) {
         auto it = parked_.find(ProxyPairKey(pair.m_pProxy0, pair.m_pProxy1));
         if (it == parked_.end()) return;
         btCollisionAlgorithm* algorithm = it->second;
+        Erased(it->first);
         parked_.erase(it);
         if (pair.m_algorithm) {
             Free(algorithm);
@@ -290,11 +310,14 @@ public:
     }
     // The proxy's shape changes or it goes: what was kept of its pairs is no longer any use.
     void Forget(const btBroadphaseProxy* proxy) {
-        if (!proxy || parked_.empty()) return;
+        if (!proxy || !perProxy_.contains(proxy->m_uniqueId)) return;
         const auto id = static_cast<std::uint32_t>(proxy->m_uniqueId);
         std::erase_if(parked_, [&](const auto& entry) {
             const bool mine = static_cast<std::uint32_t>(entry.first >> 32) == id || static_cast<std::uint32_t>(entry.first) == id;
-            if (mine) Free(entry.second);
+            if (mine) {
+                Free(entry.second);
+                Erased(entry.first);
+            }
             return mine;
         });
     }
@@ -311,8 +334,14 @@ private:
         dispatcher_.freeCollisionAlgorithm(algorithm);
     }
 
+    void Erased(std::uint64_t key) {
+        for (const int id : {static_cast<int>(key >> 32), static_cast<int>(key & 0xffffffffu)})
+            if (--perProxy_[id] == 0) perProxy_.erase(id);
+    }
+
     Dispatcher& dispatcher_;
     std::unordered_map<std::uint64_t, btCollisionAlgorithm*> parked_;
+    std::unordered_map<int, int> perProxy_;  // parked pairs of each proxy, by its id
 };
 
 namespace {
@@ -691,6 +720,8 @@ void PhysicsWorld::Unbuild(PhysicsBody& b) {
     }
     WakeAround(b);  // what rested on it falls
     parked_->Forget(b.object->getBroadphaseHandle());
+    if (b.heap) static_cast<DynamicsWorld&>(*world_).TakeBack(b.rigid());
+    b.heap = 0;
     if (btRigidBody* body = b.rigid()) {
         world_->removeRigidBody(body);
     } else {
@@ -903,7 +934,8 @@ bool PhysicsWorld::IsSleeping(const Rigidbody& rb) const { return rb.body_ && Sl
 //
 // Bullet visits every pair it keeps in every step, asleep or not, and a heap of pieces has many.
 // So the bodies of an island that has fallen asleep rest: they keep their pairs with triggers and
-// with what moves (which may wake them) and drop the others. Before Bullet next looks for contacts
+// with what moves (which may wake them) and drop the others, and leave Bullet's lists of bodies
+// (see DynamicsWorld::SetAside) while staying in its broadphase. Before Bullet next looks for contacts
 // with a resting body awake (the game moved, pushed or pulled it, or took away what it rested on)
 // or met by something solid that moves, its whole island gets its pairs back; from there on Bullet
 // wakes it as it would have.
@@ -917,6 +949,7 @@ void PhysicsWorld::LayToRest() {
         if (it == heaps.end()) it = heaps.insert(heaps.end(), {island, ++heapCount_});
         b->heap = it->second;
         b->object->getBroadphaseHandle()->m_collisionFilterGroup |= kRestingFlag;
+        static_cast<DynamicsWorld&>(*world_).SetAside(b->rigid());
     }
     DropUnwantedPairs drop(*pairFilter_, *parked_);
     broadphase_->getOverlappingPairCache()->processAllOverlappingPairs(&drop, dispatcher_.get());
@@ -950,6 +983,7 @@ void PhysicsWorld::WakeTouchedHeaps() {
 // Bullet's island.
 void PhysicsWorld::Unrest(PhysicsBody& b, std::vector<std::uint64_t>& waking) {
     b.heap = 0;
+    static_cast<DynamicsWorld&>(*world_).TakeBack(b.rigid());
     btBroadphaseProxy* proxy = b.object->getBroadphaseHandle();
     proxy->m_collisionFilterGroup &= ~kRestingFlag;
     OverlappingProxies around(static_cast<bt32BitAxisSweep3&>(*broadphase_), proxy);

@@ -591,6 +591,28 @@ TEST_F(SleepingPile, TriggersMeetSleepingPiecesAndWakeNothing) {
     EXPECT_EQ(pulled.back(), "detector:Exit:piece2");
 }
 
+// A sleeping heap is one: a piece that falls onto it wakes all of it, as does taking one of its
+// pieces away.
+TEST_F(SleepingPile, APieceFallingOnTheHeapOrOneTakenAwayWakesAllOfIt) {
+    ASSERT_TRUE(settle());
+    GameObject* falling = at("falling", Vec3(1.2f, 1.0f, 0.0f));  // across pieces 1 and 2
+    box(falling, Vec3(0.6f, 0.25f, 0.25f));
+    falling->AddComponent<Rigidbody>()->mass = 0.5f;
+    int mostAwake = 0;
+    for (int i = 0; i < 40; ++i) {
+        steps(1);
+        mostAwake = std::max(mostAwake, awake());
+    }
+    EXPECT_EQ(mostAwake, 4);
+    ASSERT_TRUE(settle());
+    EXPECT_NEAR(falling->transform().position().y, 0.375f, 0.02f);  // lying on the two
+
+    engine.DestroyImmediate(pieces[0].get());
+    steps(1);
+    EXPECT_EQ(awake(), 3);
+    ASSERT_TRUE(settle());
+}
+
 // What the game does to a static detector beside a sleeping piece is heard of in the next step,
 // though the piece sleeps on; in the steps between, nothing.
 TEST_F(SleepingPile, ADetectorChangedBesideASleepingPieceHearsOfIt) {
