@@ -39,7 +39,8 @@
 //
 // Sleeping: a simulated body that has kept still for a while is left out of the steps (and
 // costs next to nothing) until something solid that moves touches it, the game moves it, gives
-// it a speed or a force, or takes away a solid collider it rests on.
+// it a speed or a force, or takes away a solid collider it rests on. Bodies that fell asleep
+// together (a heap) wake together.
 //
 // A dynamic Rigidbody none of whose colliders takes part (all disabled, say) still moves, as a
 // point under its forces, gravity and drag, through everything.
