@@ -4,6 +4,8 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <functional>
+#include <unordered_map>
 #include <stdexcept>
 #include <string>
 
@@ -34,6 +36,8 @@ struct PhysicsBody {
     bool trigger = false;
     bool mover = false;  // a CharacterMover: always solid
     bool moved = true;   // Moving: placed elsewhere since the last step (awake for the next one)
+    std::uint64_t freshUntil = 0;  // trigger rounds up to this one test its overlaps afresh
+    std::uint64_t heap = 0;        // resting: the sleeping island it fell asleep in (0: not resting)
     Kind kind = Kind::Static;
     Core core;
     Ref<Collider> self;
@@ -68,6 +72,7 @@ constexpr int kSolidGroup = 1;
 constexpr int kTriggerGroup = 2;
 constexpr int kMovingFlag = 4;
 constexpr int kSimulatedFlag = 8;
+constexpr int kRestingFlag = 16;  // a simulated body asleep: see PhysicsWorld::LayToRest
 
 constexpr float kMinExtent = 1e-3f;
 constexpr float kBoxMargin = 0.04f;
@@ -178,9 +183,37 @@ public:
 // Bullet works out where each simulated body would go before it solves contacts, asleep or not;
 // a sleeping body stays put (its velocity is zero), so only awake ones need it. A body woken
 // later in the step is still where that left it.
+//
+// Before it looks for contacts, the world gives resting bodies that are about to be woken their
+// pairs back (see PhysicsWorld::WakeTouchedHeaps).
 class DynamicsWorld final : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    std::function<void()> beforeContacts;
+
+    void performDiscreteCollisionDetection() override {
+        updateAabbs();
+        computeOverlappingPairs();
+        if (beforeContacts) beforeContacts();
+        m_dispatcher1->dispatchAllCollisionPairs(m_broadphasePairCache->getOverlappingPairCache(), getDispatchInfo(), m_dispatcher1);
+    }
+
+    // A resting body leaves the lists of bodies Bullet goes through each step (islands, bounds,
+    // integration) and keeps its place in the broadphase, so sweeps and pairs still find it.
+    void SetAside(btRigidBody* body) {
+        const int i = body->getWorldArrayIndex();
+        m_collisionObjects.swap(i, m_collisionObjects.size() - 1);
+        m_collisionObjects[i]->setWorldArrayIndex(i);
+        m_collisionObjects.pop_back();
+        body->setWorldArrayIndex(-1);
+        m_nonStaticRigidBodies.remove(body);
+    }
+    void TakeBack(btRigidBody* body) {
+        body->setWorldArrayIndex(m_collisionObjects.size());
+        m_collisionObjects.push_back(body);
+        m_nonStaticRigidBodies.push_back(body);
+        updateSingleAabb(body);
+    }
 
 protected:
     void predictUnconstraintMotion(btScalar dt) override {
@@ -193,13 +226,24 @@ protected:
     }
 };
 
+bool AwakeSimulated(int group) { return (group & kSimulatedFlag) && !(group & kRestingFlag); }
+bool MovesUnsimulated(int group) { return (group & kMovingFlag) && !(group & kSimulatedFlag); }
+
+// Two solid colliders pair when one is a simulated body awake, or one is resting and the other
+// something that moves and may wake it (a kinematic body or a mover). Resting bodies keep no
+// pairs among themselves or with static colliders: nothing happens between them.
+bool MayMeet(int group0, int group1) {
+    if (AwakeSimulated(group0) || AwakeSimulated(group1)) return true;
+    return ((group0 & kRestingFlag) && MovesUnsimulated(group1)) || ((group1 & kRestingFlag) && MovesUnsimulated(group0));
+}
+
 // Pairs are made only where something can happen: trigger events (a trigger and something
 // moving) or a simulated body's contacts; never between parts of one body.
 class PairFilter final : public btOverlapFilterCallback {
 public:
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
-        const int both = p0->m_collisionFilterGroup | p1->m_collisionFilterGroup;
-        if (!(both & ((both & kTriggerGroup) ? kMovingFlag : kSimulatedFlag))) return false;
+        const int g0 = p0->m_collisionFilterGroup, g1 = p1->m_collisionFilterGroup;
+        if ((g0 | g1) & kTriggerGroup ? !((g0 | g1) & kMovingFlag) : !MayMeet(g0, g1)) return false;
         const PhysicsBody* a = BodyOf(p0);
         const PhysicsBody* b = BodyOf(p1);
         return a && b && a->group != b->group;
@@ -214,7 +258,93 @@ public:
     bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
         return a->hasContactResponse() && b->hasContactResponse() && btCollisionDispatcher::needsCollision(a, b);
     }
+    // A contact manifold put aside leaves the list Bullet visits each step, and comes back.
+    void Park(btPersistentManifold* manifold) {
+        const int i = manifold->m_index1a;
+        m_manifoldsPtr.swap(i, m_manifoldsPtr.size() - 1);
+        m_manifoldsPtr[i]->m_index1a = i;
+        m_manifoldsPtr.pop_back();
+    }
+    void Unpark(btPersistentManifold* manifold) {
+        manifold->m_index1a = m_manifoldsPtr.size();
+        m_manifoldsPtr.push_back(manifold);
+    }
 };
+
+std::uint64_t ProxyPairKey(const btBroadphaseProxy* a, const btBroadphaseProxy* b) {
+    const auto x = static_cast<std::uint32_t>(a->m_uniqueId), y = static_cast<std::uint32_t>(b->m_uniqueId);
+    return x < y ? std::uint64_t(x) << 32 | y : std::uint64_t(y) << 32 | x;
+}
+
+}  // namespace
+
+// The contacts of pairs dropped at rest, kept aside (out of Bullet's sight) so that a heap that
+// wakes carries on from the contacts it had, as if it had never let them go.
+class ParkedContacts {
+public:
+    explicit ParkedContacts(btCollisionDispatcher& dispatcher) : dispatcher_(static_cast<Dispatcher&>(dispatcher)) {}
+    ~ParkedContacts() {
+        for (auto& [key, algorithm] : parked_) Free(algorithm);
+    }
+
+    void Park(btBroadphasePair& pair) {
+        if (!pair.m_algorithm) return;
+        ForEachManifold(*pair.m_algorithm, [this](btPersistentManifold* m) { dispatcher_.Park(m); });
+        parked_[ProxyPairKey(pair.m_pProxy0, pair.m_pProxy1)] = pair.m_algorithm;
+        ++perProxy_[pair.m_pProxy0->m_uniqueId];
+        ++perProxy_[pair.m_pProxy1->m_uniqueId];
+        pair.m_algorithm = nullptr;
+    }
+    void Restore(btBroadphasePair& pair) {
+        auto it = parked_.find(ProxyPairKey(pair.m_pProxy0, pair.m_pProxy1));
+        if (it == parked_.end()) return;
+        btCollisionAlgorithm* algorithm = it->second;
+        Erased(it->first);
+        parked_.erase(it);
+        if (pair.m_algorithm) {
+            Free(algorithm);
+            return;
+        }
+        ForEachManifold(*algorithm, [this](btPersistentManifold* m) { dispatcher_.Unpark(m); });
+        pair.m_algorithm = algorithm;
+    }
+    // The proxy's shape changes or it goes: what was kept of its pairs is no longer any use.
+    void Forget(const btBroadphaseProxy* proxy) {
+        if (!proxy || !perProxy_.contains(proxy->m_uniqueId)) return;
+        const auto id = static_cast<std::uint32_t>(proxy->m_uniqueId);
+        std::erase_if(parked_, [&](const auto& entry) {
+            const bool mine = static_cast<std::uint32_t>(entry.first >> 32) == id || static_cast<std::uint32_t>(entry.first) == id;
+            if (mine) {
+                Free(entry.second);
+                Erased(entry.first);
+            }
+            return mine;
+        });
+    }
+
+private:
+    static void ForEachManifold(btCollisionAlgorithm& algorithm, const std::function<void(btPersistentManifold*)>& f) {
+        btManifoldArray manifolds;
+        algorithm.getAllContactManifolds(manifolds);
+        for (int i = 0; i < manifolds.size(); ++i) f(manifolds[i]);
+    }
+    void Free(btCollisionAlgorithm* algorithm) {
+        ForEachManifold(*algorithm, [this](btPersistentManifold* m) { dispatcher_.Unpark(m); });
+        algorithm->~btCollisionAlgorithm();
+        dispatcher_.freeCollisionAlgorithm(algorithm);
+    }
+
+    void Erased(std::uint64_t key) {
+        for (const int id : {static_cast<int>(key >> 32), static_cast<int>(key & 0xffffffffu)})
+            if (--perProxy_[id] == 0) perProxy_.erase(id);
+    }
+
+    Dispatcher& dispatcher_;
+    std::unordered_map<std::uint64_t, btCollisionAlgorithm*> parked_;
+    std::unordered_map<int, int> perProxy_;  // parked pairs of each proxy, by its id
+};
+
+namespace {
 
 // ---- Exact overlap of two shapes
 
@@ -331,6 +461,38 @@ public:
     }
 };
 
+// Drops the pairs the filter no longer wants (those of bodies just laid to rest), their contacts
+// parked.
+class DropUnwantedPairs final : public btOverlapCallback {
+public:
+    DropUnwantedPairs(const btOverlapFilterCallback& filter, ParkedContacts& parked) : filter_(filter), parked_(parked) {}
+    bool processOverlap(btBroadphasePair& pair) override {
+        if (filter_.needBroadphaseCollision(pair.m_pProxy0, pair.m_pProxy1)) return false;
+        parked_.Park(pair);
+        return true;
+    }
+
+private:
+    const btOverlapFilterCallback& filter_;
+    ParkedContacts& parked_;
+};
+
+// The colliders whose bounds overlap a body's in the broadphase, as sweep and prune sees them.
+class OverlappingProxies final : public btBroadphaseAabbCallback {
+public:
+    OverlappingProxies(bt32BitAxisSweep3& broadphase, btBroadphaseProxy* self) : broadphase_(broadphase), self_(self) {}
+    std::vector<btBroadphaseProxy*> found;
+    bool process(const btBroadphaseProxy* proxy) override {
+        btBroadphaseProxy* other = static_cast<btCollisionObject*>(proxy->m_clientObject)->getBroadphaseHandle();
+        if (other && other != self_ && broadphase_.testAabbOverlap(self_, other)) found.push_back(other);
+        return true;
+    }
+
+private:
+    bt32BitAxisSweep3& broadphase_;
+    btBroadphaseProxy* self_;
+};
+
 class SweepCallback final : public btCollisionWorld::ClosestConvexResultCallback {
 public:
     SweepCallback(const btVector3& from, const btVector3& to, const PhysicsBody& self)
@@ -363,12 +525,14 @@ PhysicsWorld::PhysicsWorld() {
     if (currentWorld) throw std::logic_error("only one physics world may exist at a time");
     configuration_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<Dispatcher>(configuration_.get());
+    parked_ = std::make_unique<ParkedContacts>(*dispatcher_);
     broadphase_ = std::make_unique<Broadphase>();
     pairFilter_ = std::make_unique<PairFilter>();
     broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(pairFilter_.get());
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-    world_ = std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                       configuration_.get());
+    auto world = std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), configuration_.get());
+    world->beforeContacts = [this] { WakeTouchedHeaps(); };
+    world_ = std::move(world);
     world_->setGravity(ToBt(gravity_));
     world_->setForceUpdateAllAabbs(false);  // static colliders update theirs when moved
     currentWorld = this;
@@ -385,6 +549,7 @@ PhysicsWorld::~PhysicsWorld() {
     while (!bodies_.empty()) Remove(*bodies_.back()->collider);
     touching_.clear();
     world_.reset();
+    parked_.reset();
     if (currentWorld == this) currentWorld = nullptr;
 }
 
@@ -403,6 +568,7 @@ void PhysicsWorld::SetGravity(const Vec3& gravity) {
             b->rigid()->setGravity(b->useGravity ? ToBt(gravity) : btVector3(0, 0, 0));
             b->rigid()->activate(true);
         }
+    restingWoken_ = true;
 }
 
 // ---- Colliders coming and going
@@ -498,6 +664,7 @@ void PhysicsWorld::Build(PhysicsBody& b) {
                                             : PhysicsBody::Kind::Static;
     b.group = rb ? &rb->gameObject() : &c.gameObject();
     b.velocity = Vec3(0.0f);
+    b.heap = 0;
 
     const Pose pose = WorldPose(c.gameObject(), c.center);
     b.spec = c.shape();
@@ -532,7 +699,7 @@ void PhysicsWorld::Build(PhysicsBody& b) {
     if (b.trigger)
         b.object->setCollisionFlags(b.object->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
     b.object->setUserPointer(&b);
-    UpdateCore(b);
+    Moved(b);
 
     if (btRigidBody* body = b.rigid()) {
         world_->addRigidBody(body, GroupOf(b), -1);
@@ -552,6 +719,9 @@ void PhysicsWorld::Unbuild(PhysicsBody& b) {
         rb->body_ = nullptr;
     }
     WakeAround(b);  // what rested on it falls
+    parked_->Forget(b.object->getBroadphaseHandle());
+    if (b.heap) static_cast<DynamicsWorld&>(*world_).TakeBack(b.rigid());
+    b.heap = 0;
     if (btRigidBody* body = b.rigid()) {
         world_->removeRigidBody(body);
     } else {
@@ -584,9 +754,11 @@ void PhysicsWorld::Reshape(PhysicsBody& b) {
     }
     b.shape = std::move(shape);
     b.moved = true;
-    UpdateCore(b);
-    if (btBroadphaseProxy* proxy = b.object->getBroadphaseHandle())
+    Moved(b);
+    if (btBroadphaseProxy* proxy = b.object->getBroadphaseHandle()) {
         world_->getPairCache()->cleanProxyFromPairs(proxy, dispatcher_.get());
+        parked_->Forget(proxy);
+    }
 }
 
 // Puts the Bullet object where the collider's object is now.
@@ -606,7 +778,7 @@ void PhysicsWorld::Place(PhysicsBody& b) {
         b.object->setInterpolationWorldTransform(t);
         b.object->activate(true);
     }
-    UpdateCore(b);
+    Moved(b);
     // During the step Bullet updates the bounds of everything awake itself.
     const bool awakeInStep = b.simulated() || (b.kind == PhysicsBody::Kind::Moving && b.moved);
     if (!syncing_ || !awakeInStep) world_->updateSingleAabb(b.object.get());
@@ -621,6 +793,14 @@ void PhysicsWorld::WakeAround(const PhysicsBody& b) {
     if (!proxy) return;
     WakeCallback wake;
     broadphase_->aabbTest(proxy->m_aabbMin, proxy->m_aabbMax, wake);
+    restingWoken_ = true;
+}
+
+// The body's shape or place changed: its round core follows, and the next trigger round tests
+// its overlaps afresh (until then, one that neither side changed still stands as it was).
+void PhysicsWorld::Moved(PhysicsBody& b) {
+    UpdateCore(b);
+    b.freshUntil = triggerRound_ + 1;
 }
 
 void PhysicsWorld::Refresh(Collider& collider) {
@@ -643,11 +823,20 @@ void PhysicsWorld::FixedStep(float dt) {
     fresh_.clear();
     syncing_ = true;
     stepDt_ = dt;
+    stepFrame_ = Engine::current().clock().frameCount;
     for (std::size_t i = 0; i < bodies_.size(); ++i) Sync(*bodies_[i], dt);
     syncing_ = false;
     world_->stepSimulation(dt, 0, dt);
-    for (auto& b : bodies_)
-        if (b->simulated()) WriteBack(*b);
+    bool fellAsleep = false;
+    for (auto& b : bodies_) {
+        if (!b->simulated()) continue;
+        if (b->object->isActive()) {
+            WriteBack(*b);
+        } else if (!b->heap) {
+            fellAsleep = true;
+        }
+    }
+    if (fellAsleep) LayToRest();
     MoveFreeBodies(dt);
     UpdateTriggers();
 }
@@ -661,16 +850,18 @@ void PhysicsWorld::Untrack(Rigidbody& body) { std::erase(rigidbodies_, Ref<Rigid
 
 // Bodies without a shape in the world: integrated here, a step at a time.
 void PhysicsWorld::MoveFreeBodies(float dt) {
-    std::erase_if(rigidbodies_, [](const Ref<Rigidbody>& r) { return !r; });
-    const std::int64_t frame = Engine::current().clock().frameCount;
+    bool gone = false;
     for (const Ref<Rigidbody>& ref : rigidbodies_) {
-        Rigidbody& rb = *ref;
-        if (rb.body_ || rb.isKinematic || !rb.isActiveAndEnabled()) continue;
-        Vec3 v = rb.velocity_ + (rb.ForceForStep(frame) / std::max(rb.mass, 1e-4f) + (rb.useGravity ? gravity_ : Vec3(0.0f))) * dt;
+        Rigidbody* found = ref.get();
+        gone |= !found;
+        if (!found || found->body_ || found->isKinematic || !found->isActiveAndEnabled()) continue;
+        Rigidbody& rb = *found;
+        Vec3 v = rb.velocity_ + (rb.ForceForStep(stepFrame_) / std::max(rb.mass, 1e-4f) + (rb.useGravity ? gravity_ : Vec3(0.0f))) * dt;
         v /= 1.0f + rb.drag * dt;
         rb.velocity_ = v;
         rb.transform().Translate(v * dt);
     }
+    if (gone) std::erase_if(rigidbodies_, [](const Ref<Rigidbody>& r) { return !r; });
 }
 
 void PhysicsWorld::Sync(PhysicsBody& b, float dt) {
@@ -680,49 +871,50 @@ void PhysicsWorld::Sync(PhysicsBody& b, float dt) {
     const bool kindChanged = rb && b.ownsBody && rb->isKinematic == b.simulated();
     const bool triggerChanged = !b.mover && c.isTrigger != b.trigger;
     b.takesPart = !c.isDestroying();
-    if (lostBody || kindChanged || triggerChanged) Rebuild(b);
+    if (lostBody || kindChanged || triggerChanged) {
+        Rebuild(b);
+        rb = b.rigidbody.get();
+    }
     if (b.ownsBody && !b.simulated()) b.velocity = Vec3(0.0f);
     Refresh(*b.collider);
-    if (b.simulated()) SyncRigidbody(b, dt);
+    if (b.simulated()) SyncRigidbody(b, *rb, dt);
     if (b.kind == PhysicsBody::Kind::Moving) {
         b.object->forceActivationState(b.moved ? ACTIVE_TAG : ISLAND_SLEEPING);
         b.moved = false;
     }
+    if (b.heap && b.object->isActive()) restingWoken_ = true;
 }
 
-void PhysicsWorld::SyncRigidbody(PhysicsBody& b, float dt) {
-    Rigidbody* rb = b.rigidbody.get();
+void PhysicsWorld::SyncRigidbody(PhysicsBody& b, Rigidbody& rb, float dt) {
     btRigidBody* body = b.rigid();
-    if (const float mass = std::max(rb->mass, 1e-4f); mass != b.mass) {
+    if (const float mass = std::max(rb.mass, 1e-4f); mass != b.mass) {
         b.mass = mass;
         btVector3 inertia(0, 0, 0);
         b.shape->calculateLocalInertia(mass, inertia);
         body->setMassProps(mass, inertia);
         body->updateInertiaTensor();
     }
-    if (rb->useGravity != b.useGravity) {
-        b.useGravity = rb->useGravity;
+    if (rb.useGravity != b.useGravity) {
+        b.useGravity = rb.useGravity;
         body->setGravity(b.useGravity ? ToBt(gravity_) : btVector3(0, 0, 0));
         body->activate(true);
     }
-    if (const Vec3 force = rb->ForceForStep(Engine::current().clock().frameCount); force != Vec3(0.0f)) {
+    if (const Vec3 force = rb.ForceForStep(stepFrame_); force != Vec3(0.0f)) {
         body->activate(true);
         body->applyCentralForce(ToBt(force));
     }
-    if (rb->drag > 0.0f && body->isActive())
-        body->setLinearVelocity(body->getLinearVelocity() / (1.0f + rb->drag * dt));
+    if (rb.drag > 0.0f && body->isActive())
+        body->setLinearVelocity(body->getLinearVelocity() / (1.0f + rb.drag * dt));
 }
 
 void PhysicsWorld::WriteBack(PhysicsBody& b) {
-    btRigidBody* body = b.rigid();
-    if (!body->isActive()) return;
-    const btTransform& t = body->getWorldTransform();
+    const btTransform& t = b.rigid()->getWorldTransform();
     const Quat rotation = ToQuat(t.getRotation());
     Transform& tr = b.collider->transform();
     tr.SetRotation(rotation);
     tr.SetPosition(ToVec(t.getOrigin()) - rotation * (b.center * b.scale));
     b.stamp = TransformStamp(b.collider->gameObject());
-    UpdateCore(b);
+    Moved(b);
 }
 
 Vec3 PhysicsWorld::VelocityOf(const Rigidbody& rb) const {
@@ -737,6 +929,71 @@ void PhysicsWorld::SetVelocityOf(Rigidbody& rb, const Vec3& velocity) {
 }
 
 bool PhysicsWorld::IsSleeping(const Rigidbody& rb) const { return rb.body_ && Sleeping(*rb.body_); }
+
+// ---- Resting heaps
+//
+// Bullet visits every pair it keeps in every step, asleep or not, and a heap of pieces has many.
+// So the bodies of an island that has fallen asleep rest: they keep their pairs with triggers and
+// with what moves (which may wake them) and drop the others, and leave Bullet's lists of bodies
+// (see DynamicsWorld::SetAside) while staying in its broadphase. Before Bullet next looks for contacts
+// with a resting body awake (the game moved, pushed or pulled it, or took away what it rested on)
+// or met by something solid that moves, its whole island gets its pairs back; from there on Bullet
+// wakes it as it would have.
+
+void PhysicsWorld::LayToRest() {
+    std::vector<std::pair<int, std::uint64_t>> heaps;  // island tag, heap
+    for (auto& b : bodies_) {
+        if (!b->simulated() || b->heap || b->object->isActive()) continue;
+        const int island = b->object->getIslandTag();
+        auto it = std::find_if(heaps.begin(), heaps.end(), [island](const auto& h) { return h.first == island; });
+        if (it == heaps.end()) it = heaps.insert(heaps.end(), {island, ++heapCount_});
+        b->heap = it->second;
+        b->object->getBroadphaseHandle()->m_collisionFilterGroup |= kRestingFlag;
+        static_cast<DynamicsWorld&>(*world_).SetAside(b->rigid());
+    }
+    DropUnwantedPairs drop(*pairFilter_, *parked_);
+    broadphase_->getOverlappingPairCache()->processAllOverlappingPairs(&drop, dispatcher_.get());
+}
+
+// A resting body woken, or paired with a moving solid that is awake (a simulated body, or a
+// kinematic one or a mover that moved): its heap gets its pairs back.
+void PhysicsWorld::WakeTouchedHeaps() {
+    std::vector<std::uint64_t> waking;
+    if (restingWoken_)
+        for (auto& b : bodies_)
+            if (b->heap && b->object->isActive()) waking.push_back(b->heap);
+    restingWoken_ = false;
+    const btBroadphasePairArray& pairs = broadphase_->getOverlappingPairCache()->getOverlappingPairArray();
+    for (int i = 0; i < pairs.size(); ++i) {
+        const PhysicsBody* a = BodyOf(pairs[i].m_pProxy0);
+        const PhysicsBody* b = BodyOf(pairs[i].m_pProxy1);
+        if (!a->heap == !b->heap) continue;
+        if (!a->heap) std::swap(a, b);
+        if (b->solid() && b->kind != PhysicsBody::Kind::Static && b->object->isActive()) waking.push_back(a->heap);
+    }
+    while (!waking.empty()) {
+        const std::uint64_t heap = waking.back();
+        waking.pop_back();
+        for (auto& b : bodies_)
+            if (b->heap == heap) Unrest(*b, waking);
+    }
+}
+
+// Back among Bullet's pairs; resting neighbours of another heap wake with it, as they would in
+// Bullet's island.
+void PhysicsWorld::Unrest(PhysicsBody& b, std::vector<std::uint64_t>& waking) {
+    b.heap = 0;
+    static_cast<DynamicsWorld&>(*world_).TakeBack(b.rigid());
+    btBroadphaseProxy* proxy = b.object->getBroadphaseHandle();
+    proxy->m_collisionFilterGroup &= ~kRestingFlag;
+    OverlappingProxies around(static_cast<bt32BitAxisSweep3&>(*broadphase_), proxy);
+    broadphase_->aabbTest(proxy->m_aabbMin, proxy->m_aabbMax, around);
+    for (btBroadphaseProxy* other : around.found) {
+        if (const PhysicsBody* o = BodyOf(other); o->heap && o->heap != b.heap) waking.push_back(o->heap);
+        if (btBroadphasePair* pair = broadphase_->getOverlappingPairCache()->addOverlappingPair(proxy, other))
+            parked_->Restore(*pair);
+    }
+}
 
 // ---- Sweeps
 
@@ -765,25 +1022,40 @@ bool PhysicsWorld::Sweep(const Collider& shapeOf, const Vec3& from, const Vec3& 
 
 // ---- Trigger events
 
-void PhysicsWorld::CollectTouching(std::vector<TriggerPair>& out) const {
+// Pairs neither side of which changed since the last step stand as they were (see Moved): those
+// that touched are carried over, the others are passed by. Only the rest are tested.
+void PhysicsWorld::CollectTouching(std::vector<TriggerPair>& out) {
     out.clear();
+    ++triggerRound_;
+    const auto unchanged = [this](const PhysicsBody& a, const PhysicsBody& b) {
+        return a.freshUntil < triggerRound_ && b.freshUntil < triggerRound_;
+    };
+    for (const TriggerPair& p : touching_) {
+        if (!unchanged(*p.bodyA, *p.bodyB) || !p.bodyA->takesPart || !p.bodyB->takesPart) continue;
+        out.push_back(p);
+        out.back().resting = AtRest(*p.bodyA, *p.bodyB);
+    }
+    const std::size_t carried = out.size();
     const btBroadphasePairArray& pairs = broadphase_->getOverlappingPairCache()->getOverlappingPairArray();
     for (int i = 0; i < pairs.size(); ++i) {
         const btBroadphasePair& pair = pairs[i];
         const int both = pair.m_pProxy0->m_collisionFilterGroup | pair.m_pProxy1->m_collisionFilterGroup;
         if (!(both & kTriggerGroup)) continue;
-        const PhysicsBody* a = BodyOf(pair.m_pProxy0);
-        const PhysicsBody* b = BodyOf(pair.m_pProxy1);
-        if (!a->takesPart || !b->takesPart || !Overlap(*a, *b)) continue;
+        PhysicsBody* a = BodyOf(pair.m_pProxy0);
+        PhysicsBody* b = BodyOf(pair.m_pProxy1);
+        if (!a->takesPart || !b->takesPart || unchanged(*a, *b) || !Overlap(*a, *b)) continue;
         if (a->serial > b->serial) std::swap(a, b);
         TriggerPair p;
         p.key = PairKey(a->serial, b->serial);
         p.a = a->self;
         p.b = b->self;
+        p.bodyA = a;
+        p.bodyB = b;
         p.resting = AtRest(*a, *b);
         out.push_back(p);
     }
-    std::sort(out.begin(), out.end());
+    std::sort(out.begin() + static_cast<std::ptrdiff_t>(carried), out.end());
+    std::inplace_merge(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(carried), out.end());
 }
 
 void PhysicsWorld::UpdateTriggers() {

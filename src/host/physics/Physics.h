@@ -39,7 +39,8 @@
 //
 // Sleeping: a simulated body that has kept still for a while is left out of the steps (and
 // costs next to nothing) until something solid that moves touches it, the game moves it, gives
-// it a speed or a force, or takes away a solid collider it rests on.
+// it a speed or a force, or takes away a solid collider it rests on. Bodies that fell asleep
+// together (a heap) wake together.
 //
 // A dynamic Rigidbody none of whose colliders takes part (all disabled, say) still moves, as a
 // point under its forces, gravity and drag, through everything.
@@ -63,6 +64,7 @@ class btOverlapFilterCallback;
 namespace qv {
 
 class Collider;
+class ParkedContacts;
 class Rigidbody;
 struct PhysicsBody;
 
@@ -118,6 +120,8 @@ private:
     struct TriggerPair {
         std::uint64_t key = 0;  // the colliders' serials, the earlier one high: the delivery order
         Ref<Collider> a, b;     // a is the earlier
+        PhysicsBody* bodyA = nullptr;   // theirs, while the pair is in touching_
+        PhysicsBody* bodyB = nullptr;
         bool told[2] = {false, false};  // whether side a / side b has had its Enter
         bool resting = false;           // as of this step: no Stay
         bool operator<(const TriggerPair& o) const { return key < o.key; }
@@ -135,14 +139,18 @@ private:
     void Reshape(PhysicsBody& body);
     void Place(PhysicsBody& body);
     void Sync(PhysicsBody& body, float dt);
-    void SyncRigidbody(PhysicsBody& body, float dt);
+    void SyncRigidbody(PhysicsBody& body, Rigidbody& rb, float dt);
     void WriteBack(PhysicsBody& body);
+    void LayToRest();
+    void WakeTouchedHeaps();
+    void Unrest(PhysicsBody& body, std::vector<std::uint64_t>& waking);
     void WakeAround(const PhysicsBody& body);
+    void Moved(PhysicsBody& body);
     void Remove(Collider& collider);
 
     void UpdateTriggers();
     void MoveFreeBodies(float dt);
-    void CollectTouching(std::vector<TriggerPair>& out) const;
+    void CollectTouching(std::vector<TriggerPair>& out);
     TriggerPair* FindTouching(std::uint64_t key);
     TriggerPair* Live(const TriggerEvent& event);
     void Deliver(const TriggerEvent& event, int side);
@@ -152,6 +160,7 @@ private:
 
     std::unique_ptr<btCollisionConfiguration> configuration_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<ParkedContacts> parked_;  // contacts of resting pairs
     std::unique_ptr<btOverlapFilterCallback> pairFilter_;
     std::unique_ptr<btBroadphaseInterface> broadphase_;
     std::unique_ptr<btConstraintSolver> solver_;
@@ -159,8 +168,12 @@ private:
     Vec3 gravity_{0.0f, -9.81f, 0.0f};
     bool syncing_ = false;     // bringing the Bullet side up to date before a step
     float stepDt_ = 0.02f;
+    std::int64_t stepFrame_ = 0;  // the frame the step runs in
+    bool restingWoken_ = false;   // a resting body may have been woken since the last look
     std::uint64_t epoch_ = 0;  // moves on whenever a collider leaves or goes
     std::uint64_t eventsEpoch_ = 0;  // the epoch when this step's events were made
+    std::uint64_t triggerRound_ = 0;  // steps whose trigger pairs have been collected
+    std::uint64_t heapCount_ = 0;     // resting heaps made so far
 
     std::vector<std::unique_ptr<PhysicsBody>> bodies_;
     std::vector<Ref<Rigidbody>> rigidbodies_;

@@ -591,6 +591,59 @@ TEST_F(SleepingPile, TriggersMeetSleepingPiecesAndWakeNothing) {
     EXPECT_EQ(pulled.back(), "detector:Exit:piece2");
 }
 
+// A sleeping heap is one: a piece that falls onto it wakes all of it, as does taking one of its
+// pieces away.
+TEST_F(SleepingPile, APieceFallingOnTheHeapOrOneTakenAwayWakesAllOfIt) {
+    ASSERT_TRUE(settle());
+    GameObject* falling = at("falling", Vec3(1.2f, 1.0f, 0.0f));  // across pieces 1 and 2
+    box(falling, Vec3(0.6f, 0.25f, 0.25f));
+    falling->AddComponent<Rigidbody>()->mass = 0.5f;
+    int mostAwake = 0;
+    for (int i = 0; i < 40; ++i) {
+        steps(1);
+        mostAwake = std::max(mostAwake, awake());
+    }
+    EXPECT_EQ(mostAwake, 4);
+    ASSERT_TRUE(settle());
+    EXPECT_NEAR(falling->transform().position().y, 0.375f, 0.02f);  // lying on the two
+
+    engine.DestroyImmediate(pieces[0].get());
+    steps(1);
+    EXPECT_EQ(awake(), 3);
+    ASSERT_TRUE(settle());
+}
+
+// What the game does to a static detector beside a sleeping piece is heard of in the next step,
+// though the piece sleeps on; in the steps between, nothing.
+TEST_F(SleepingPile, ADetectorChangedBesideASleepingPieceHearsOfIt) {
+    GameObject* detector = at("detector", Vec3(1.25f, 0.5f, 0.85f));  // just clear of piece2
+    BoxCollider* shape = box(detector, Vec3(0.2f, 1.0f, 1.0f), true);
+    log(detector);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(step(), Journal{});
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        Journal heard;
+    };
+    const Case cases[] = {
+        {"made deeper", [&] { shape->size.z = 1.4f; }, {"detector:Enter:piece2"}},
+        {"made shallower", [&] { shape->size.z = 1.0f; }, {"detector:Exit:piece2"}},
+        {"scaled up", [&] { detector->transform().SetLocalScale(Vec3(1.5f)); }, {"detector:Enter:piece2"}},
+        {"scaled back", [&] { detector->transform().SetLocalScale(Vec3(1.0f)); }, {"detector:Exit:piece2"}},
+        {"moved over it", [&] { detector->transform().SetPosition(Vec3(1.25f, 0.5f, 0.3f)); }, {"detector:Enter:piece2"}},
+        {"switched off and on", [&] { shape->SetEnabled(false), shape->SetEnabled(true); }, {"detector:Enter:piece2"}},
+        {"moved off", [&] { detector->transform().SetPosition(Vec3(1.25f, 0.5f, 0.85f)); }, {"detector:Exit:piece2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        EXPECT_EQ(step(), c.heard);
+        EXPECT_EQ(step(), Journal{});
+        EXPECT_EQ(awake(), 0);
+    }
+}
+
 // However far one Move goes, or however fast many go, the walls of a room keep the mover in; a
 // move that is not finite (or whose length is not) is refused and leaves it where it stands.
 TEST_F(Physics, TheMoverStaysInARoomWhateverTheSpeed) {
