@@ -431,7 +431,9 @@ std::optional<KeyValueStore::OpenFailure> KeyValueStore::CheckSave(sqlite3* db, 
     std::optional<std::string> verdict;
     Entries entries;
     std::optional<std::string> stored;
-    int rc = QuerySingle(db, "PRAGMA integrity_check(1)", verdict);
+    // The quick check is enough here: a save must carry its checksum, which damage to keys or values
+    // breaks; the full check at open is for files written before checksums were kept.
+    int rc = QuerySingle(db, "PRAGMA quick_check(1)", verdict);
     if (rc == SQLITE_OK && verdict != "ok") return OpenFailure{SQLITE_CORRUPT, "it fails SQLite's check"};
     if (rc == SQLITE_OK) rc = LoadEntries(db, entries);
     if (rc == SQLITE_OK) rc = LoadStoredChecksum(db, stored);
