@@ -30,6 +30,9 @@ public:
     // Throws std::logic_error when the building carries none of the four controllers.
     void Destroyed();
 
+    // The pulse of a hit or a build: on the building's object, or on the model under it.
+    static void Emphasize(GameObject& building, float rate);
+
     void Awake() override;
     void Update() override;
 

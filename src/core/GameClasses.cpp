@@ -1,5 +1,6 @@
 #include "core/GameClasses.h"
 
+#include "combat/CombatClasses.h"
 #include "core/GameManager.h"
 #include "core/ResourceManager.h"
 #include "core/SaveManager.h"
@@ -47,6 +48,7 @@ void RegisterGameClasses() {
     Registry::Add<TopDownCamera>("TopDownCamera");
     Registry::Add<CameraFollow>("CameraFollow");
     RegisterWorldGatherClasses();
+    RegisterCombatClasses();
     if (Engine::exists()) Engine::current().AddFirstSceneHook(EnterLevelIfFirstSceneIsMain);
 }
 

@@ -1,0 +1,144 @@
+#include "combat/BarrierController.h"
+
+#include "combat/BuildingFunction.h"
+#include "core/GameManager.h"
+#include "core/ResourceManager.h"
+#include "core/SaveManager.h"
+#include "host/core/Log.h"
+#include "host/physics/Collider.h"
+
+namespace qv {
+
+namespace {
+
+constexpr int kBarrierUpgrade = 3;       // endless: barriers stand and are rebuilt
+constexpr int kBarrierHealthUpgrade = 10;  // endless: barrier health in percent
+
+int EndlessUpgrade(int index) {
+    GameManager* gm = GameManager::Instance();
+    SaveManager* save = gm ? gm->saveManager() : nullptr;
+    return save ? save->globalUpgradeENDLESS[static_cast<std::size_t>(index)] : 0;
+}
+
+bool BarriersOwned() {
+    GameManager* gm = GameManager::Instance();
+    return gm && gm->isInEndless && EndlessUpgrade(kBarrierUpgrade) != 0;
+}
+
+void SetShown(const Ref<GameObject>& go, bool shown) {
+    if (GameObject* o = go.get()) o->SetActive(shown);
+}
+
+}  // namespace
+
+BuildingFunction* BarrierController::Building() const { return gameObject().GetComponent<BuildingFunction>(); }
+
+Component* BarrierController::upCon() {
+    // The barrier menu's component is taken from the UI manager's barrier menu here once the
+    // menus exist; until then there is none and the barriers keep their own values.
+    return upConIns.get();
+}
+
+void BarrierController::Start() {
+    Log::Info("拒马启动:" + gameObject().name);
+    StartRoutine(AutoUpdateAttributes());
+}
+
+void BarrierController::Update() {
+    if (isfirstFrame) return FirstFrame();
+    // A free rebuild granted by a restored save (the barrier menu's count) is taken here once
+    // the menus exist.
+}
+
+void BarrierController::FirstFrame() {
+    isfirstFrame = false;
+    SetShown(realPart, false);
+    SetShown(basementPart, true);
+    GameManager* gm = GameManager::Instance();
+    if (gm) gm->RegisterBarrier(&gameObject());
+    if (BarriersOwned()) {
+        Build(false);
+    } else {
+        gameObject().SetActive(false);
+    }
+    const int health = EndlessUpgrade(kBarrierHealthUpgrade);
+    if (gm && gm->isInEndless && health > 100) {
+        if (BuildingFunction* b = Building()) {
+            b->SetMaxHP(static_cast<float>(health) / 100.0f);
+            b->oriMaxHP *= static_cast<float>(health) / 100.0f;
+        }
+    }
+}
+
+// Pays the barrier price without looking at the stock: automatic builds pay too and may take a
+// stock below zero.
+void BarrierController::Build(bool isAdmin) {
+    GameManager* gm = GameManager::Instance();
+    if ((gm && gm->isEnemyWaveIn && !isAdmin) || isActivated) return;
+    SetShown(realPart, true);
+    SetShown(basementPart, false);
+    isActivated = true;
+    BuildingFunction::Emphasize(gameObject(), 1.5f);
+    if (BuildingFunction* b = Building()) {
+        b->state = BuildingState::Normal;
+        b->Revive();
+    }
+    ResourceManager* ledger = gm ? gm->resourceManager() : nullptr;
+    if (!ledger) return;
+    for (int r = 1; r <= gm->currentResTypeNum; ++r) ledger->AddResource(r, -gm->barrierCost[static_cast<std::size_t>(r)]);
+}
+
+void BarrierController::Rebuild() {
+    if (!isfirstFrame && BarriersOwned()) Build(false);
+}
+
+void BarrierController::Destroyed() {
+    isActivated = false;
+    SetShown(realPart, false);
+    SetShown(basementPart, true);
+}
+
+bool BarrierController::CanPay() const {
+    GameManager* gm = GameManager::Instance();
+    ResourceManager* ledger = gm ? gm->resourceManager() : nullptr;
+    if (!ledger) return false;
+    for (int r = 1; r <= gm->currentResTypeNum; ++r)
+        if (ledger->GetResource(r) < gm->barrierCost[static_cast<std::size_t>(r)]) return false;
+    return true;
+}
+
+void BarrierController::OnTriggerEnter(Collider& other) {
+    if (other.isTrigger || !other.gameObject().CompareTag("Player")) return;
+    if (isActivated) {
+        // The barrier menu opens here once the menus exist.
+        return;
+    }
+    if (CanPay()) Build(false);
+}
+
+// One such routine runs per barrier, each setting every barrier from the shared menu.
+Routine BarrierController::AutoUpdateAttributes() {
+    co_await WaitSeconds{1.0};
+    Component* menu = upCon();
+    co_await WaitSeconds{1.0};
+    // Without a barrier menu there is nothing to take. Once the menus exist, this goes on every
+    // second: each registered barrier's thorn rate from the menu's effect 1, its health from
+    // effect 2 (percent).
+    if (!menu) co_return;
+}
+
+void BarrierController::Describe(ClassInfo<BarrierController>& c) {
+    using B = BarrierController;
+    c.field("realPart", &B::realPart)
+        .field("basementPart", &B::basementPart)
+        .field("GeneratePoint", &B::GeneratePoint)
+        .field("thornRate", &B::thornRate)
+        .field("isActivated", &B::isActivated)
+        .field("isfirstFrame", &B::isfirstFrame)
+        .op<void>("Build", std::function<void(B&)>([](B& b) { b.Build(); }))
+        .op<void, bool>("Build", std::function<void(B&, bool)>([](B& b, bool admin) { b.Build(admin); }))
+        .op("Rebuild", &B::Rebuild)
+        .op("Destroyed", &B::Destroyed);
+}
+
+}  // namespace qv

@@ -1,0 +1,16 @@
+#include "combat/CombatClasses.h"
+
+#include "combat/BarrierController.h"
+#include "combat/BuildingFunction.h"
+#include "combat/LifeBarController.h"
+#include "host/core/Registry.h"
+
+namespace qv {
+
+void RegisterCombatClasses() {
+    Registry::Add<LifeBarController>("LifeBarController");
+    Registry::Add<BuildingFunction>("BuildingFunction");
+    Registry::Add<BarrierController>("BarrierController");
+}
+
+}  // namespace qv
