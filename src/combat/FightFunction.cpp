@@ -149,8 +149,7 @@ void FightFunction::Start() {
             fightData.maxHP = ScaledByLayer(fightData.maxHP, layer);
             fightData.atk = ScaledByLayer(fightData.atk, layer);
         }
-        if (auto* enemy = gameObject().GetComponent<EnemyController>())
-            if (GameObject* marker = enemy->gloryBenefitGo.get()) marker->SetActive(false);
+        ShowGloryMarker(false);
     }
     // The table's 200 is the endless Grunt's; the standard one hits lightly.
     if (charType == CharType::Grunt && !(gm && gm->isInEndless)) fightData.atk = kStandardGruntAtk;
@@ -379,8 +378,13 @@ void FightFunction::PayReward() {
     ledger->AddResource(static_cast<int>(ResType::Glory), glory);
     if (gm->isInEndless) return;
     ledger->AddResource(static_cast<int>(ResType::Crystal), gloryBenefit);
+    ShowGloryMarker(true);
+}
+
+// The marker over a monster that shows a kill has paid.
+void FightFunction::ShowGloryMarker(bool shown) {
     if (auto* enemy = gameObject().GetComponent<EnemyController>())
-        if (GameObject* marker = enemy->gloryBenefitGo.get()) marker->SetActive(true);
+        if (GameObject* marker = enemy->gloryBenefitGo.get()) marker->SetActive(shown);
 }
 
 // Targets -----------------------------------------------------------------------------------

@@ -99,6 +99,7 @@ private:
     void StepAttack();
     void Die();
     void PayReward();
+    void ShowGloryMarker(bool shown);
     bool ShootsShells() const;
     bool CheckAlive(GameObject* target);
     void Forget(GameObject* target);

@@ -314,7 +314,7 @@ TEST_F(FightTest, TheHerosReachListsEachMonsterBodyThatEntersOnlyMonstersAndForg
     EXPECT_EQ(hero->enemyInRange.size(), 1u);  // both its bodies left
 }
 
-TEST_F(FightTest, TheHerosAttackValueComesFromTheBlacksmithAndTheGlobalUpgrade) {
+TEST_F(FightTest, TheBlacksmithSetsTheHerosAttackValue) {
     PlayerController* player = MakeHero()->gameObject().AddComponent<PlayerController>();
     frames(1);
     player->SetAtk(40);
