@@ -2,6 +2,8 @@
 
 #include "combat/BarrierController.h"
 #include "combat/BuildingFunction.h"
+#include "combat/EnemyController.h"
+#include "combat/FightFunction.h"
 #include "combat/LifeBarController.h"
 #include "host/core/Registry.h"
 
@@ -11,6 +13,9 @@ void RegisterCombatClasses() {
     Registry::Add<LifeBarController>("LifeBarController");
     Registry::Add<BuildingFunction>("BuildingFunction");
     Registry::Add<BarrierController>("BarrierController");
+    Registry::Add<FightFunction>("FightFunction");
+    Registry::Add<AttackRangeDetector>("AttackRangeDetector");
+    Registry::Add<EnemyController>("EnemyController");
 }
 
 }  // namespace qv
