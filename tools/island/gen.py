@@ -9,6 +9,7 @@ import sys
 from buildings import BARRIER_D, BARRIER_W, barrier_template, sell_post, warehouse_template
 from fmt import dump
 from hero import BODY_RADIUS, hero_template
+from monsters import TEMPLATES as MONSTERS
 from points import DROP, FOOTPRINT, LOOK_RADIUS, REACH, TEMPLATES, instance
 from robot import robot_template
 from shapes import mesh, part, rect, stretch
@@ -729,6 +730,6 @@ write(f"{OUT}/templates/Hero.json", hero_template())
 write(f"{OUT}/templates/WorkerRobot.json", robot_template())
 write(f"{OUT}/templates/Warehouse.json", warehouse_template())
 write(f"{OUT}/templates/Barrier.json", barrier_template())
-for name, make in list(TEMPLATES.items()):
+for name, make in list(TEMPLATES.items()) + list(MONSTERS.items()):
     write(f"{OUT}/templates/{name}.json", make())
 write(f"{OUT}/scenes/MainScene.json", scene())

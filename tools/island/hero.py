@@ -119,6 +119,7 @@ def hero_template():
             {"class": "Animator", "controller": "Hero"},
             {"class": "PlayerController", "moveSpeed": 5, "cameraFoward": [0.7071, 0, -0.7071],
              "cameraRight": [-0.7071, 0, -0.7071], "pocketCanvas": "./PocketCanvas"},
+            {"class": "FightFunction", "charType": "Player", "charGenre": "Player"},
             bar_controller,
             mesh(figure_parts())],
         "children": [
@@ -134,5 +135,11 @@ def hero_template():
                 {"class": "SphereCollider", "isTrigger": True, "center": [0, 1.9, 0], "radius": 0.35},
                 kinematic(),
                 {"class": "ResPointDetector", "mainPlayer": "."}]},
+            # The monsters within reach of the axe. A child with a body of its own, so that its
+            # overlaps never reach the PlayerController's (which would start or end a cut).
+            {"name": "AttackRange", "components": [
+                {"class": "SphereCollider", "isTrigger": True, "center": [0, 0.8, 0], "radius": ATTACK_REACH},
+                kinematic(),
+                {"class": "AttackRangeDetector", "fight": "."}]},
             pocket_canvas(),
             bar]}
