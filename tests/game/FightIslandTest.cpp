@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
 #include "game/GameFixture.h"
 #include "host/animation/Animator.h"
@@ -15,18 +14,8 @@ namespace {
 
 constexpr const char* kWarehouse = "Island/Chunk_0_0/RealPart/Warehouse";
 
-class FightIslandTest : public ::testing::Test, public GameFixture {
+class FightIslandTest : public ::testing::Test, public IslandFixture {
 protected:
-    FightIslandTest() {
-        engine.LoadFirstScene("MainScene");
-        frames(2);
-    }
-
-    std::string run(const std::string& line) {
-        const std::vector<std::string> out = console.Run(line);
-        EXPECT_EQ(out.size(), 1u) << line;
-        return out.empty() ? "" : out.back();
-    }
     // A test monster's object with its components, made at the hero's side.
     std::string SpawnMonster(const std::string& at) {
         const std::string answer = run("spawn TestMonster " + at);
@@ -34,8 +23,6 @@ protected:
         return answer.substr(3) + "/Monster";
     }
     int Stored(int resID) { return std::stoi(run("get GameManager ResourceManager.resources[" + std::to_string(resID) + "]").substr(3)); }
-
-    Console console{engine, systems.input, kFrame};
 };
 
 TEST_F(FightIslandTest, TheHeroFellsAMonsterInReachWhichPaysAndIsRemoved) {
