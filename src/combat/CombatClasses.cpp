@@ -3,6 +3,8 @@
 #include "combat/BarrierController.h"
 #include "combat/BuildingFunction.h"
 #include "combat/LifeBarController.h"
+#include "combat/MonsterGenController.h"
+#include "combat/WaveManager.h"
 #include "host/core/Registry.h"
 
 namespace qv {
@@ -11,6 +13,8 @@ void RegisterCombatClasses() {
     Registry::Add<LifeBarController>("LifeBarController");
     Registry::Add<BuildingFunction>("BuildingFunction");
     Registry::Add<BarrierController>("BarrierController");
+    Registry::Add<MonsterGenController>("MonsterGenController");
+    Registry::Add<WaveManager>("WaveManager");
 }
 
 }  // namespace qv
