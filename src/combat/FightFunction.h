@@ -69,7 +69,8 @@ public:
     bool IsDead() const { return fightState == FightState::Dead; }
     int GetMaxHP() const { return fightData.maxHP; }
     void ChangeAtk(int newAtk) { fightData.atk = newAtk; }
-    // Throws std::logic_error for an object that carries neither a building nor a fight component.
+    // Throws std::logic_error for an object that carries neither a building nor a fight
+    // component; a missing object is not alive.
     bool IsTargetAlive(GameObject* target) const;
     void UpdateEnemyList();
     void LookAt(GameObject* target);
@@ -98,10 +99,19 @@ private:
     void StepAttack();
     void Die();
     void PayReward();
+    void ShowGloryMarker(bool shown);
+    bool ShootsShells() const;
+    bool CheckAlive(GameObject* target);
+    void Forget(GameObject* target);
     void FaceAtOnce(const Vec3& position);
+    void GoTo(const Vec3& destination);
     float RemainingDistance() const;
     float Reach() const;
     bool InRange(GameObject* target) const;
+    void SetAnimBool(const char* name, bool value);
+    void SetAnimFloat(const char* name, float value);
+
+    Vec3 requested_{0.0f};  // the destination last asked of the agent
 };
 
 // The trigger volume of a character's attack reach, on a child object of its own, so that the

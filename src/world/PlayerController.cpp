@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "combat/FightFunction.h"
 #include "core/GameManager.h"
 #include "host/animation/Animator.h"
 #include "host/core/Engine.h"
@@ -76,8 +77,8 @@ PocketController* PlayerController::GetPocket() const {
     return display ? display->GetComponent<PocketController>() : nullptr;
 }
 
-void PlayerController::SetAtk(int /*newAtk*/) {
-    // The hero's fight component takes the attack value here once fighting exists.
+void PlayerController::SetAtk(int newAtk) {
+    if (auto* fight = gameObject().GetComponent<FightFunction>()) fight->fightData.atk = newAtk;
 }
 
 void PlayerController::SetSpeed(float rate) { moveSpeed = rate / 100.0f * oriSpeed; }
