@@ -3,8 +3,8 @@
 // pause, generators left out of the endless mode, where monsters appear; the first countdowns,
 // fight-at-once and its confirmation, robots called home, the end of a cycle (once), a restored
 // level past its last wave, the endless rhythm, the last-wave key and the countdown's text.
-// Monsters are small templates written for the test, one per kind and named after it, whose
-// body registers itself as an enemy as the real monsters do.
+// Monsters are small templates written for the test, one per kind and named after it: a top
+// object and a body below it that carries the enemy bookkeeping, as the real monsters do.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -43,25 +43,14 @@ constexpr std::array<TemplateRef MonsterGenController::*, 8> kTemplateFields = {
 
 CharType Kind(std::size_t index) { return static_cast<CharType>(index + 1); }
 
-// A monster's body: in the enemy registry from its first frame until it is removed.
-class StandInEnemy final : public Component {
-public:
-    void Start() override { GameManager::Instance()->RegisterEnemy(&gameObject()); }
-    void OnDestroy() override {
-        if (GameManager* gm = GameManager::Instance())
-            std::erase_if(gm->enemies, [this](const Ref<GameObject>& e) { return !e || e.get() == &gameObject(); });
-    }
-};
-
 class WaveTest : public ::testing::Test, public GameFixture {
 protected:
     WaveTest() : content_(fs::temp_directory_path() / ("qv-wavetest-" + std::to_string(getpid()))) {
         fs::create_directories(content_ / "templates");
         for (const char* kind : kKinds)
             std::ofstream(content_ / "templates" / (std::string(kind) + ".json"))
-                << R"({"name": ")" << kind << R"(", "children": [{"name": "Body", "components": [{"class": "WaveTestEnemy"}]}]})";
+                << R"({"name": ")" << kind << R"(", "children": [{"name": "Body", "components": [{"class": "EnemyController"}]}]})";
         Application::SetContentDirectory(content_);
-        Registry::Add<StandInEnemy>("WaveTestEnemy");
         gm().EnterLevel();
     }
     ~WaveTest() override {
