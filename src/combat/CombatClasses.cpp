@@ -5,6 +5,8 @@
 #include "combat/EnemyController.h"
 #include "combat/FightFunction.h"
 #include "combat/LifeBarController.h"
+#include "combat/MonsterGenController.h"
+#include "combat/WaveManager.h"
 #include "host/core/Registry.h"
 
 namespace qv {
@@ -16,6 +18,8 @@ void RegisterCombatClasses() {
     Registry::Add<FightFunction>("FightFunction");
     Registry::Add<AttackRangeDetector>("AttackRangeDetector");
     Registry::Add<EnemyController>("EnemyController");
+    Registry::Add<MonsterGenController>("MonsterGenController");
+    Registry::Add<WaveManager>("WaveManager");
 }
 
 }  // namespace qv

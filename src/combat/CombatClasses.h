@@ -2,7 +2,7 @@
 
 namespace qv {
 
-// Registers the fight and building-health classes and their enumerations.
+// Registers the fight, building-health, generator and wave classes and their enumerations.
 void RegisterCombatClasses();
 
 }  // namespace qv

@@ -367,7 +367,7 @@ void FightFunction::PayReward() {
     GameManager* gm = GameManager::Instance();
     ResourceManager* ledger = gm ? gm->resourceManager() : nullptr;
     if (!ledger) return;
-    const int wave = gm->advanceLayer();  // the wave schedule's counter joins here once it exists
+    const int wave = gm->advanceLayer();  // the wave counter, read at the moment of death
     int glory = 0;
     if (gm->isInEndless) {
         glory = wave <= kLastDoubleWaveEndless ? WrappingMul(gloryBenefit, 2) : gloryBenefit;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "combat/WaveManager.h"
 #include "core/ResourceManager.h"
 #include "core/SaveManager.h"
 #include "core/Wrapping.h"
@@ -112,6 +113,7 @@ UiManager* GameManager::uiManager() { return CachedComponentOn(uiMgr, "GameManag
 ResourceManager* GameManager::resourceManager() { return CachedComponentOn(resMgrIns, "GameManager"); }
 GameObject* GameManager::mainPlayer() { return CachedObject(mainPlayerIns, "MainPlayer"); }
 GameObject* GameManager::warehouse() { return CachedObject(warehouseIns, "Warehouse"); }
+WaveManager* GameManager::waveManager() { return CachedComponentOn(waveManagerIns, "WaveInfo"); }
 
 GameObject* GameManager::audioManager() {
     if (!audioManagerIns) {
@@ -124,7 +126,7 @@ GameObject* GameManager::audioManager() {
 SaveManager* GameManager::saveManager() { return gameObject().GetComponent<SaveManager>(); }
 
 int GameManager::advanceLayer() {
-    // The wave schedule's count joins here once the schedule exists; until then the stored one.
+    if (WaveManager* waves = waveManager()) advanceLayerIns = waves->waveCnt;
     return advanceLayerIns;
 }
 
@@ -151,8 +153,10 @@ void GameManager::RegisterResPoint(GameObject* resPoint, int resID) {
 void GameManager::RegisterMonsterGen(GameObject* go) {
     if (monsterGen.empty()) {
         isMonsterAct = true;
-        // The wave window, the status button and the first countdown are started here once the
-        // wave schedule and the status menu exist.
+        WaveManager* waves = waveManager();
+        if (waves) waves->ShowWaveWindow();
+        // The status button shows here once the status menu exists.
+        if (waves && (gameCycleNum > 1 || isInEndless)) waves->FirstWave();
     }
     monsterGen.push_back(go);
 }
@@ -265,6 +269,18 @@ void GameManager::UpdateAllChunk() {
                 if (auto* chunk = go->GetComponent<ChunkController>()) chunk->UpdateChunk();
 }
 
+// The scene changes to the win and lose scenes join here once the scene flow exists.
+void GameManager::Win() {
+    if (isWin) return;
+    isWin = true;
+}
+
+void GameManager::Finish() {
+    if (isFinish) return;
+    isFinish = true;
+    Log::Info("Finish");
+}
+
 void GameManager::AddResourceImp(int rate) {
     PlayMoneySound();
     ResourceManager* ledger = resourceManager();
@@ -355,8 +371,8 @@ void GameManager::StoreSceneKeys() {
 }
 
 void GameManager::MainSceneKeys() {
-    // X saves, End skips to the last wave, Home finishes the cycle and Escape pauses once saving,
-    // the wave schedule, the scene flow and the pause exist.
+    // X saves, Home finishes the cycle and Escape pauses once saving, the scene flow and the
+    // pause exist.
     if (Input::GetKeyDown("p")) AddResource(1);
     if (Input::GetKeyDown("o")) AddResource(100);
     if (Input::GetKeyDown("i")) AddResource(10000);
@@ -366,6 +382,10 @@ void GameManager::MainSceneKeys() {
         PlayMoneySound();
     }
     if (Input::GetKeyDown("pagedown")) isCheat = false;
+    if (Input::GetKeyDown("end")) {
+        if (WaveManager* waves = waveManager()) waves->SkipToLastWave();
+        // The gun-shot sound joins here once sound effects exist.
+    }
 }
 
 // Routines ----------------------------------------------------------------------------------
@@ -482,6 +502,8 @@ void GameManager::Describe(ClassInfo<GameManager>& c) {
         .op("ReleaseRobot", &G::ReleaseRobot)
         .op("PlayerLookAt", &G::PlayerLookAt)
         .op("UpdateAllChunk", &G::UpdateAllChunk)
+        .op("Win", &G::Win)
+        .op("Finish", &G::Finish)
         .op<void>("AddResource", std::function<void(G&)>([](G& g) { g.AddResource(); }))
         .op<void, int>("AddResource", std::function<void(G&, int)>([](G& g, int rate) { g.AddResource(rate); }))
         .op("AddResourceImp", &G::AddResourceImp)

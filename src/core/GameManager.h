@@ -15,6 +15,7 @@ class ResourceManager;
 class RobotController;
 class SaveManager;
 class UiManager;
+class WaveManager;
 
 class GameManager final : public Component {
 public:
@@ -59,6 +60,7 @@ public:
     Ref<UiManager> uiMgr;
     Ref<GameObject> audioManagerIns;
     Ref<GameObject> warehouseIns;
+    Ref<WaveManager> waveManagerIns;
     bool audioManagerExist = false;
 
     Grid<Ref<GameObject>> Chunks{};
@@ -122,6 +124,8 @@ public:
     GameObject* mainPlayer();
     GameObject* warehouse();
     SaveManager* saveManager();
+    // The wave schedule on "WaveInfo"; none outside a main scene.
+    WaveManager* waveManager();
     GameObject* audioManager();
     int advanceLayer();
     int advanceRate();
@@ -154,6 +158,10 @@ public:
     void ReleaseRobot();
     void PlayerLookAt(const Vec3& target);
     void UpdateAllChunk();
+
+    // The end of a cycle, each once per cycle: a won 20-wave cycle, a finished shorter one.
+    void Win();
+    void Finish();
 
     // Resource actions (the developer keys use them; scenes may bind them to buttons).
     void AddResource() { AddResource(1); }

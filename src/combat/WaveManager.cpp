@@ -1,0 +1,222 @@
+#include "combat/WaveManager.h"
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "combat/BarrierController.h"
+#include "combat/MonsterGenController.h"
+#include "core/GameManager.h"
+#include "core/SaveManager.h"
+#include "core/Wrapping.h"
+#include "host/core/Log.h"
+#include "host/core/Time.h"
+#include "host/ui/Text.h"
+
+namespace qv {
+
+namespace {
+
+constexpr int kBarrierUpgrade = 3;  // endless: barriers stand again after each wave
+constexpr int kWinningWaves = 20;
+
+int EndlessUpgrade(GameManager& gm, int index) {
+    SaveManager* save = gm.saveManager();
+    return save ? save->globalUpgradeENDLESS[static_cast<std::size_t>(index)] : 0;
+}
+
+// The countdown's whole seconds, cut toward zero; a value set from outside that no int holds
+// shows as the nearest one.
+int WholeSeconds(float seconds) {
+    if (std::isnan(seconds)) return 0;
+    const float cut = std::trunc(seconds);
+    if (cut >= 2147483648.0f) return std::numeric_limits<int>::max();
+    if (cut < -2147483648.0f) return std::numeric_limits<int>::min();
+    return static_cast<int>(cut);
+}
+
+void SetText(const Ref<GameObject>& go, const std::string& text) {
+    if (GameObject* o = go.get())
+        if (auto* t = o->GetComponent<Text>()) t->text = text;
+}
+
+}  // namespace
+
+float WaveManager::waveCD() const {
+    GameManager* gm = GameManager::Instance();
+    return gm && gm->isInEndless ? 81.0f : 121.0f;
+}
+
+int WaveManager::maxWaveNum() const {
+    GameManager* gm = GameManager::Instance();
+    const int cycle = gm ? gm->gameCycleNum : 1;
+    return cycle < 5 ? WrappingMul(4, cycle) : kWinningWaves;
+}
+
+// The window -------------------------------------------------------------------------------
+
+void WaveManager::UpdateWaveInfo() {
+    GameManager* gm = GameManager::Instance();
+    std::string name = "第" + std::to_string(waveCnt);
+    if (!(gm && gm->isInEndless)) name += "/" + std::to_string(maxWaveNum());
+    SetText(waveName, name + "波");
+}
+
+void WaveManager::ShowWaveWindow() {
+    UpdateWaveInfo();
+    if (isWaveWindowShow) return;
+    if (GameObject* window = realPart.get()) window->SetActive(true);
+    isWaveWindowShow = true;
+    if (waveTimeDown == -1.0f || waveTimeDown == 0.0f) waveTimeDown = waveCD();
+}
+
+void WaveManager::HideWaveWindow() {
+    if (GameObject* window = realPart.get()) window->SetActive(false);
+    isWaveWindowShow = false;
+}
+
+// Commands ---------------------------------------------------------------------------------
+
+void WaveManager::FirstWave() {
+    GameManager* gm = GameManager::Instance();
+    if (gm && gm->isInEndless) {
+        waveTimeDown = 151.0f;
+    } else {
+        switch (gm ? gm->gameCycleNum : 1) {
+        case 2: waveTimeDown = 601.0f; break;
+        case 3: waveTimeDown = 361.0f; break;
+        case 4: waveTimeDown = 241.0f; break;
+        case 5: waveTimeDown = 121.0f; break;
+        default: waveTimeDown = 361.0f; break;
+        }
+    }
+    ShowWaveWindow();
+}
+
+void WaveManager::FightAtOnce() {
+    if (isFirstWave) {
+        // The confirmation menu opens here once the UI has it; confirming clears isFirstWave
+        // and asks again.
+        Log::Info("立即开战需要确认");
+        return;
+    }
+    // The heavy click sound joins here once sound effects exist.
+    waveTimeDown = waveTimeDown > kFightAtOnceTime ? kFightAtOnceTime : 0.0f;
+}
+
+void WaveManager::SkipToLastWave() {
+    GameManager* gm = GameManager::Instance();
+    waveCnt = gm && gm->isInEndless ? WrappingAdd(waveCnt, 5) : maxWaveNum();
+    waveTimeDown = kFightAtOnceTime;
+    UpdateWaveInfo();
+}
+
+// Per frame --------------------------------------------------------------------------------
+
+void WaveManager::Start() {
+    if (GameObject* window = realPart.get()) window->SetActive(false);
+    GameObject* timeGo = waveTime.get();
+    waveTimeText = timeGo ? timeGo->GetComponent<Text>() : nullptr;
+    if (GameManager* gm = GameManager::Instance()) gm->isEnemyWaveIn = false;
+    UpdateWaveInfo();
+}
+
+void WaveManager::Update() {
+    GameManager* gm = GameManager::Instance();
+    if (!gm) return;
+    if (isfirstFrame) {
+        isfirstFrame = false;
+        if (gm->gameCycleNum == 1) isFirstWave = false;  // the first cycle never asks
+    }
+    if (IsPastLastWave()) {
+        // The last wave is under way, or a restored level is already past it: the cycle ends
+        // once, at the first frame without monsters, and no further wave starts.
+        if (!isCycleEnded && gm->enemies.empty()) WaveOver();
+        return;
+    }
+    if (isWaveWindowShow) CountDown();
+    else if (waveCnt != 1 && gm->enemies.empty()) WaveOver();
+}
+
+bool WaveManager::IsPastLastWave() const {
+    GameManager* gm = GameManager::Instance();
+    return !(gm && gm->isInEndless) && waveCnt > maxWaveNum();
+}
+
+void WaveManager::CountDown() {
+    GameManager* gm = GameManager::Instance();
+    waveTimeDown -= Time::deltaTime();
+    if (waveTimeDown <= kRobotCallTime) gm->CallbackRobot();
+    if (waveTimeDown <= 0.0f) StartWave();
+    if (Text* text = waveTimeText.get()) text->text = GameManager::FormatTime(WholeSeconds(waveTimeDown));
+}
+
+void WaveManager::StartWave() {
+    GameManager* gm = GameManager::Instance();
+    // The save before the fight joins here once saving exists.
+    Log::Info("[战斗前自动保存]");
+    waveTimeDown = waveCD();
+    HideWaveWindow();
+    gm->isEnemyWaveIn = true;
+    // The music's EndPeace joins here once music exists.
+    isFirstWave = false;
+    gm->CallbackRobot();
+    const GameManager::ObjectList generators = gm->monsterGen;  // a copy: releasing may register more
+    for (const Ref<GameObject>& go : generators)
+        if (GameObject* o = go.get())
+            if (auto* generator = o->GetComponent<MonsterGenController>()) generator->StartGenWave(waveCnt);
+    waveCnt = WrappingAdd(waveCnt, 1);
+}
+
+void WaveManager::WaveOver() {
+    GameManager* gm = GameManager::Instance();
+    gm->ReleaseRobot();
+    gm->isEnemyWaveIn = false;
+    // The music's EndBattle joins here once music exists.
+    if (IsPastLastWave()) EndCycle();
+    else ShowWaveWindow();
+    // The status menu's ShowLeaveButton joins here once the status menu exists.
+    if (gm->isInEndless && EndlessUpgrade(*gm, kBarrierUpgrade) != 0) {
+        const GameManager::ObjectList barriers = gm->barriers;
+        for (const Ref<GameObject>& go : barriers)
+            if (GameObject* o = go.get())
+                if (auto* barrier = o->GetComponent<BarrierController>()) barrier->Rebuild();
+    }
+    // The status menu's UpdateAdvanceInfo and the save join here once they exist.
+    Log::Info("[战斗后自动保存]");
+}
+
+void WaveManager::EndCycle() {
+    isCycleEnded = true;
+    HideWaveWindow();  // a restored level past its last wave had shown a countdown
+    GameManager* gm = GameManager::Instance();
+    if (maxWaveNum() == kWinningWaves) gm->Win();
+    else gm->Finish();
+}
+
+// Registration ------------------------------------------------------------------------------
+
+void WaveManager::Describe(ClassInfo<WaveManager>& c) {
+    using W = WaveManager;
+    c.field("realPart", &W::realPart)
+        .field("waveName", &W::waveName)
+        .field("waveTime", &W::waveTime)
+        .field("waveTimeText", &W::waveTimeText)
+        .field("waveCnt", &W::waveCnt)
+        .field("waveTimeDown", &W::waveTimeDown)
+        .field("isWaveWindowShow", &W::isWaveWindowShow)
+        .field("isFirstWave", &W::isFirstWave)
+        .field("isfirstFrame", &W::isfirstFrame)
+        .field("isCycleEnded", &W::isCycleEnded)
+        .property<float>("waveCD", [](W& w) { return w.waveCD(); })
+        .property<int>("maxWaveNum", [](W& w) { return w.maxWaveNum(); })
+        .op("ShowWaveWindow", &W::ShowWaveWindow)
+        .op("HideWaveWindow", &W::HideWaveWindow)
+        .op("UpdateWaveInfo", &W::UpdateWaveInfo)
+        .op("FirstWave", &W::FirstWave)
+        .op("FightAtOnce", &W::FightAtOnce)
+        .op("SkipToLastWave", &W::SkipToLastWave)
+        .op("SetIsFirstWave", &W::SetIsFirstWave);
+}
+
+}  // namespace qv
