@@ -3,6 +3,7 @@
 // own data folder, stepped by hand with fixed frames.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,23 @@ inline void ExpectNear(const Vec3& got, const Vec3& want, float tolerance = 1e-3
     EXPECT_NEAR(got.y, want.y, tolerance);
     EXPECT_NEAR(got.z, want.z, tolerance);
 }
+
+// The real island, its first frames run, and a console to talk to it as a script would.
+struct IslandFixture : GameFixture {
+    IslandFixture() {
+        engine.LoadFirstScene("MainScene");
+        frames(2);
+    }
+
+    // One console line and its one answer.
+    std::string run(const std::string& line) {
+        const std::vector<std::string> out = console.Run(line);
+        EXPECT_EQ(out.size(), 1u) << line;
+        return out.empty() ? "" : out.back();
+    }
+
+    Console console{engine, systems.input, kFrame};
+};
 
 // The scene object "GameManager" with a ledger and its five counter texts under "Hud".
 ResourceManager& MakeLedger(GameFixture& f, bool withGlory = true);

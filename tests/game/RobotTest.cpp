@@ -27,18 +27,8 @@ namespace {
 
 constexpr const char* kMainChunk = "Island/Chunk_0_0/RealPart/";
 
-class RobotIslandTest : public ::testing::Test, public GameFixture {
+class RobotIslandTest : public ::testing::Test, public IslandFixture {
 protected:
-    RobotIslandTest() {
-        engine.LoadFirstScene("MainScene");
-        frames(2);
-    }
-
-    std::string run(const std::string& line) {
-        const std::vector<std::string> out = console.Run(line);
-        EXPECT_EQ(out.size(), 1u) << line;
-        return out.empty() ? "" : out.back();
-    }
     void expect(const std::string& line, const std::string& answer) { EXPECT_EQ(run(line), answer) << line; }
     static std::string At(Vec3 p) {
         char xyz[64];
@@ -86,8 +76,6 @@ protected:
         return seen;
     }
     static bool Inside(const RobotController& r) { return r.state == RobotState::Stationed && r.transform().localScale() == Vec3(0.0f); }
-
-    Console console{engine, systems.input, kFrame};
 };
 
 TEST_F(RobotIslandTest, WithNothingToDoAnEmptyRobotAlternatesIdleAndHalfASecondOfSleep) {

@@ -1,6 +1,7 @@
-"""The warehouse template and the selling posts."""
+"""The warehouse template, the selling posts and the barrier template."""
 import math
 
+from hero import LIFE_GREEN, life_bar
 from shapes import mesh, part, shade
 
 PLANK = [0.8, 0.57, 0.34]
@@ -84,12 +85,19 @@ def mat_parts():
     return parts
 
 
+# Over the roof's ridge, wider than a character's bar, so the top-down view reads it at once.
+WAREHOUSE_BAR = (130, 16)
+
+
 def warehouse_template():
+    bar, bar_controller = life_bar(".", BASE_H + WALL_H + WALL_W / 2 + 0.4, WAREHOUSE_BAR, LIFE_GREEN)
     return {
         "name": "Warehouse",
         "components": [
             {"class": "WarehouseController", "nameGo": "./Name", "entryGo": "./Entry",
              "stockDetectorGo": "./StockDetector"},
+            {"class": "BuildingFunction", "defaultState": "Normal", "maxHp": 2000, "defRate": 0},
+            bar_controller,
             # Near enough to read its name.
             {"class": "BoxCollider", "isTrigger": True, "center": [0, 1, 0.3], "size": [2.8, 2, 2.4]}],
         "children": [
@@ -110,7 +118,8 @@ def warehouse_template():
              "children": [{"name": "Label", "components": [
                  {"class": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
                  {"class": "Text", "text": "仓库", "fontSize": 28, "alignment": "MiddleCenter",
-                  "color": [1, 0.93, 0.6, 1]}]}]}]}
+                  "color": [1, 0.93, 0.6, 1]}]}]},
+            bar]}
 
 
 # ---- Selling posts ------------------------------------------------------------------------------
@@ -174,3 +183,66 @@ def sell_post(name, pos, kind):
         mesh(stall_parts(kind)),
         {"class": "BoxCollider", "center": [0, 0.3, 0], "size": [0.88, 0.6, 0.34]}]}
     return {"name": name, "position": pos, "components": components, "children": [stall]}
+
+
+# ---- Barriers -----------------------------------------------------------------------------------
+
+STAKE = [0.6, 0.4, 0.22]
+SHARP = [0.88, 0.76, 0.55]
+ROPE = [0.32, 0.24, 0.16]
+BARRIER_W, BARRIER_D = 1.0, 0.4  # the standing barrier's footprint, along its X and Z
+
+
+def stake(x, tilt, length=0.8, y=0.34):
+    """A sharpened stake through the beam at `x`, leaning `tilt` degrees toward +Z (or -Z)."""
+    a = math.radians(tilt)
+    tip = 0.16
+    reach = length / 2 + tip / 2 - 0.01
+    return [part("cylinder", [x, y, 0], [0.07, length, 0.07], STAKE, [tilt, 0, 0]),
+            part("cone", [x, y + reach * math.cos(a), reach * math.sin(a)], [0.07, tip, 0.07], SHARP, [tilt, 0, 0])]
+
+
+def barrier_parts():
+    """A log beam on two trestles, bristling with crossed stakes that point out to both sides."""
+    parts = [part("cylinder", [0, 0.34, 0], [0.16, BARRIER_W, 0.16], shade(STAKE, 0.85), [0, 0, 90])]
+    for k in range(4):
+        x = -0.36 + 0.24 * k
+        parts += stake(x, 42 if k % 2 == 0 else -42)
+        parts.append(part("cylinder", [x, 0.34, 0], [0.18, 0.05, 0.18], ROPE, [0, 0, 90]))
+    for x in (-0.47, 0.47):
+        for tilt in (28, -28):
+            parts.append(part("box", [x, 0.2, 0.09 * (1 if tilt > 0 else -1)], [0.08, 0.45, 0.08], shade(STAKE, 0.75),
+                              [-tilt, 0, 0]))
+    return parts
+
+
+def foundation_parts():
+    """Where a barrier can stand again: trodden earth between four pegs."""
+    parts = [part("box", [0, 0.012, 0], [BARRIER_W + 0.1, 0.024, BARRIER_D + 0.1], [0.6, 0.47, 0.32]),
+             part("box", [0, 0.018, 0], [BARRIER_W - 0.1, 0.024, BARRIER_D - 0.1], [0.68, 0.55, 0.38])]
+    for sx in (-1, 1):
+        for sz in (-1, 1):
+            parts.append(part("box", [sx * BARRIER_W / 2, 0.1, sz * BARRIER_D / 2], [0.06, 0.2, 0.06], STAKE))
+    return parts
+
+
+def barrier_template():
+    """Stands only in the endless mode with its upgrade; the hero walking in buys it again."""
+    bar, bar_controller = life_bar(".", 1.1, (90, 12), LIFE_GREEN)
+    solid = {"center": [0, 0.4, 0], "size": [BARRIER_W, 0.8, BARRIER_D]}
+    return {
+        "name": "Barrier",
+        "components": [
+            {"class": "BarrierController", "realPart": "./RealPart", "basementPart": "./Basement"},
+            {"class": "BuildingFunction", "defaultState": "Dead", "maxHp": 500, "defRate": 0},
+            bar_controller,
+            # The hero stepping in buys a fallen barrier, or opens the menu of a standing one.
+            {"class": "BoxCollider", "isTrigger": True, "center": [0, 0.5, 0], "size": [BARRIER_W + 0.5, 1, 1.2]}],
+        "children": [
+            {"name": "RealPart", "components": [
+                mesh(barrier_parts()),
+                dict({"class": "BoxCollider"}, **solid),
+                dict({"class": "NavObstacle"}, **solid),
+                {"class": "EmphasizeAnimator"}]},
+            {"name": "Basement", "components": [mesh(foundation_parts(), castShadows=False)]},
+            bar]}

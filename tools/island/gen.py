@@ -1,14 +1,15 @@
 """Generates the main scene, data/scenes/MainScene.json (the 5 x 5 island), and the templates it
-is built from: Chunk, Hero, Warehouse and the resource points (TreePoint, RockPoint, CrystalPoint),
-and the worker robot, WorkerRobot."""
+is built from: Chunk, Hero, Warehouse, Barrier and the resource points (TreePoint, RockPoint,
+CrystalPoint), the worker robot, WorkerRobot, and the monsters (TestMonster)."""
 import math
 import os
 import random
 import sys
 
-from buildings import sell_post, warehouse_template
+from buildings import BARRIER_D, BARRIER_W, barrier_template, sell_post, warehouse_template
 from fmt import dump
 from hero import BODY_RADIUS, hero_template
+from monsters import TEMPLATES as MONSTERS
 from points import DROP, FOOTPRINT, LOOK_RADIUS, REACH, TEMPLATES, instance
 from robot import robot_template
 from shapes import mesh, part, rect, stretch
@@ -312,14 +313,29 @@ def sites_for(x, z):
         s.append(plot_site(name, [0, 0, 0], tower))
     if abs(x) == 2 and abs(z) == 2:
         s.append(generator_site("GeneratorSite"))
+    if (x, z) == (0, 0):
+        s += [barrier_site(n, bx, bz, yaw) for n, (bx, bz, yaw) in enumerate(MAIN_BARRIERS)]
     return s
 
 
+# The main chunk's barriers (standing only in the endless mode): beside the ways in from the
+# four sides, between them and the trees, clear of the lanes robots take to the warehouse.
+# (x, z, yaw): a yaw of 0 runs the barrier along X, 90 along Z.
+MAIN_BARRIERS = [(1.5, 0.6, 0), (-0.6, -1.45, 90), (-0.7, 1.6, 90), (-1.45, 0.5, 0)]
+
+
+def barrier_site(n, x, z, yaw):
+    hx, hz = (BARRIER_W / 2, BARRIER_D / 2) if yaw == 0 else (BARRIER_D / 2, BARRIER_W / 2)
+    return ({"template": "Barrier", "name": f"Barrier_{n + 1}", "position": [x, 0, z], "rotation": [0, yaw, 0]},
+            (x, z, hx, hz))
+
+
 def camp_parts():
-    """The main chunk's spawn spot: a worn sandy patch, and stepping stones out to each side."""
+    """The main chunk's spawn spot: a worn sandy patch, and stepping stones out to each side,
+    along the ways the barriers leave free."""
     parts = [part("cylinder", [0, 0.008, 0.3], [1.6, 0.016, 1.7], [0.83, 0.76, 0.55])]
-    stones = [(1.25, 0.75), (1.75, 0.85), (-1.2, 0.2), (-1.75, 0.05), (0.05, 1.55), (-0.1, 2.0), (-0.35, -1.3),
-              (-0.15, -1.85)]
+    stones = [(1.25, 0.05), (1.8, 0.0), (-1.2, 0.0), (-1.75, -0.1), (0.05, 1.55), (-0.1, 2.0), (0.0, -1.3),
+              (0.15, -1.85)]
     for k, (sx, sz) in enumerate(stones):
         parts.append(part("cylinder", [sx, 0.02, sz], [0.34, 0.04, 0.28], [0.7, 0.68, 0.64], [0, k * 37, 0]))
     return parts
@@ -429,6 +445,30 @@ def toward_centre(point):
     d = math.hypot(px, pz)
     drop = DROP[point["template"]]
     point["edit"]["Drop"] = {"position": [round(-px / d * drop[0], 2), drop[1], round(-pz / d * drop[0], 2)]}
+
+
+def warehouse_entry():
+    yaw = math.radians(-45)  # the warehouse's turn; its entry lies 1.15 before its door
+    return WAREHOUSE_AT[0] + 1.15 * math.sin(yaw), WAREHOUSE_AT[2] + 1.15 * math.cos(yaw)
+
+
+def box_distance(px, pz, box):
+    cx, cz, hx, hz = box
+    return math.hypot(max(0.0, abs(px - cx) - hx), max(0.0, abs(pz - cz) - hz))
+
+
+def check_main_barriers():
+    """A standing barrier keeps off the straight lanes from each side's middle to the warehouse
+    entry by a robot's width, and off the main trees by the hero's body."""
+    ex, ez = warehouse_entry()
+    for n, (bx, bz, yaw) in enumerate(MAIN_BARRIERS):
+        box = barrier_site(n, bx, bz, yaw)[1]
+        for sx, sz in ((HALF, 0), (0, HALF), (-HALF, 0), (0, -HALF)):
+            if any(box_distance(sx + (ex - sx) * k / 50, sz + (ez - sz) * k / 50, box) < 0.35 for k in range(51)):
+                sys.exit(f"the barrier at ({bx}, {bz}) stands in the way from ({sx}, {sz}) to the warehouse")
+        for px, pz, kind in MAIN_TREES:
+            if box_distance(px, pz, box) < FOOTPRINT[kind] + BODY_RADIUS:
+                sys.exit(f"the barrier at ({bx}, {bz}) leaves no room by the main tree at ({px}, {pz})")
 
 
 def check_main_trees():
@@ -684,10 +724,12 @@ def write(path, data):
 
 
 check_main_trees()
+check_main_barriers()
 write(f"{OUT}/templates/Chunk.json", chunk_template())
 write(f"{OUT}/templates/Hero.json", hero_template())
 write(f"{OUT}/templates/WorkerRobot.json", robot_template())
 write(f"{OUT}/templates/Warehouse.json", warehouse_template())
-for name, make in TEMPLATES.items():
+write(f"{OUT}/templates/Barrier.json", barrier_template())
+for name, make in list(TEMPLATES.items()) + list(MONSTERS.items()):
     write(f"{OUT}/templates/{name}.json", make())
 write(f"{OUT}/scenes/MainScene.json", scene())

@@ -1,6 +1,6 @@
-"""The hero template: the posed figure with its axe, its pick-up and resource reach, and the
-pocket display that hangs over its head."""
-from shapes import area, mesh, part
+"""The hero template: the posed figure with its axe, its pick-up, resource and attack reach, the
+pocket display that hangs over its head and the life bar over that."""
+from shapes import area, mesh, part, stretch
 
 SKIN = [0.98, 0.82, 0.66]
 SHIRT = [0.22, 0.5, 0.86]
@@ -15,6 +15,11 @@ STONE = [0.66, 0.68, 0.74, 1]
 CRYSTAL = [0.35, 0.9, 0.95, 1]
 
 BODY_RADIUS = 0.35  # the character mover's
+ATTACK_REACH = 1.6  # monsters this near (to their colliders) are fought
+
+LIFE_FRAME = [0.08, 0.07, 0.07, 0.85]
+LIFE_GREEN = [0.36, 0.86, 0.3, 1]
+LIFE_RED = [0.92, 0.24, 0.2, 1]
 
 
 def axe_parts():
@@ -81,11 +86,31 @@ def pocket_canvas(tag="Player", carrier=".", height=2.3, size=(120, 40), text="0
                 {"class": "Text", "text": text, "fontSize": font, "alignment": "MiddleCenter", "color": [1, 1, 1, 1]}]}]}
 
 
+def life_bar(carrier, height, size, fill, order=1, give_way=False):
+    """A world-space health bar `height` over its carrier's feet: a dark frame and the fill the
+    carrier's LifeBarController shortens. Hidden until the first hit; `carrier` is the carrier's
+    path in the template. Returns the bar's object and its LifeBarController."""
+    at = "./LifeBar" if carrier == "." else carrier + "/LifeBar"
+    canvas = {"class": "Canvas", "renderMode": "WorldSpace", "worldOffset": [0, height, 0], "sortingOrder": order}
+    if give_way:
+        canvas["giveWay"] = True
+    bar = {"name": "LifeBar", "active": False, "components": [
+        canvas,
+        {"class": "RectTransform", "sizeDelta": list(size)},
+        {"class": "Image", "color": LIFE_FRAME}],
+        "children": [{"name": "Fill", "components": [
+            stretch(size=(-4, -4)),
+            {"class": "Image", "color": fill, "fillMethod": "Horizontal"}]}]}
+    return bar, {"class": "LifeBarController", "lifeBar": at, "bar": at + "/Fill"}
+
+
 def kinematic():
     return {"class": "Rigidbody", "isKinematic": True, "useGravity": False}
 
 
 def hero_template():
+    # Over the pocket display: it gives way upward to the display (of a higher order).
+    bar, bar_controller = life_bar(".", 2.3, (96, 14), LIFE_GREEN, order=1, give_way=True)
     return {
         "name": "Hero",
         "tag": "Player",
@@ -94,6 +119,8 @@ def hero_template():
             {"class": "Animator", "controller": "Hero"},
             {"class": "PlayerController", "moveSpeed": 5, "cameraFoward": [0.7071, 0, -0.7071],
              "cameraRight": [-0.7071, 0, -0.7071], "pocketCanvas": "./PocketCanvas"},
+            {"class": "FightFunction", "charType": "Player", "charGenre": "Player"},
+            bar_controller,
             mesh(figure_parts())],
         "children": [
             # Loose pieces within reach fly into the pocket.
@@ -108,4 +135,11 @@ def hero_template():
                 {"class": "SphereCollider", "isTrigger": True, "center": [0, 1.9, 0], "radius": 0.35},
                 kinematic(),
                 {"class": "ResPointDetector", "mainPlayer": "."}]},
-            pocket_canvas()]}
+            # The monsters within reach of the axe. A child with a body of its own, so that its
+            # overlaps never reach the PlayerController's (which would start or end a cut).
+            {"name": "AttackRange", "components": [
+                {"class": "SphereCollider", "isTrigger": True, "center": [0, 0.8, 0], "radius": ATTACK_REACH},
+                kinematic(),
+                {"class": "AttackRangeDetector", "fight": "."}]},
+            pocket_canvas(),
+            bar]}

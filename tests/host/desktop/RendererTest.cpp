@@ -279,8 +279,11 @@ std::vector<MeshPart> Figure() {
 
 TEST(RenderPose, PicksTheMotionFromTheStateName) {
     for (auto [name, motion] : {std::pair{"Walk", Motion::Walk}, {"HeroRun", Motion::Run}, {"Cut", Motion::Attack},
-                                {"Attack2", Motion::Attack}, {"Swing", Motion::Attack}, {"GetHit", Motion::Attack},
-                                {"Idle", Motion::Idle}, {"Die", Motion::None}, {"", Motion::None}})
+                                {"Attack2", Motion::Attack}, {"Swing", Motion::Attack}, {"HitBack", Motion::Attack},
+                                {"GetHit", Motion::Flinch}, {"Hurt", Motion::Flinch}, {"Skill", Motion::Spin},
+                                {"SpinAttack", Motion::Spin}, {"Dead", Motion::Death}, {"Die", Motion::Death},
+                                {"WalkDeath", Motion::Death}, {"Idle", Motion::Idle}, {"Sleep", Motion::None},
+                                {"", Motion::None}})
         EXPECT_EQ(MotionForState(name), motion) << name;
 }
 
@@ -314,6 +317,53 @@ TEST(RenderPose, AttackRaisesTheArmAndToolThenStrikesForward) {
     EXPECT_GT(Apply(windUp[6], parts[6], toolTip).y, Apply(strike[6], parts[6], toolTip).y + 0.3f);
     // Legs stay still.
     EXPECT_EQ(windUp[2], glm::mat4(1.0f));
+}
+
+TEST(RenderPose, SpinWhirlsTheWholeFigureWithTheArmsAndToolHeldOut) {
+    const std::vector<MeshPart> parts = Figure();
+    const Vec3 hand(0, -0.5f, 0), centre(0.0f);
+    const auto quarter = PoseParts(parts, Motion::Spin, 0.25f);
+    // A quarter turn about the upright axis: the head's forward side now faces +X.
+    const Vec3 face = Apply(quarter[1], parts[1], Vec3(0, 0, 0.5f)) - Apply(quarter[1], parts[1], centre);
+    EXPECT_GT(face.x, 0.15f);
+    EXPECT_NEAR(face.z, 0.0f, 0.05f);
+    // The right hand is held out from the body, about shoulder high, and the tool is out with it.
+    const auto start = PoseParts(parts, Motion::Spin, 0.0f);
+    const Vec3 rightHand = Apply(start[5], parts[5], hand);
+    EXPECT_GT(rightHand.x, PartPivot(parts[5]).x + 0.35f);
+    EXPECT_GT(rightHand.y, PartPivot(parts[5]).y - 0.2f);
+    EXPECT_GT(Apply(start[6], parts[6], centre).x, 0.6f);
+    EXPECT_LT(Apply(start[4], parts[4], hand).x, PartPivot(parts[4]).x - 0.35f);
+    // The legs turn with the figure; a whole clip is one turn.
+    EXPECT_NE(quarter[2], glm::mat4(1.0f));
+    const auto again = PoseParts(parts, Motion::Spin, 1.25f);
+    EXPECT_NEAR(glm::distance(Apply(again[1], parts[1], centre), Apply(quarter[1], parts[1], centre)), 0.0f, 1e-4f);
+}
+
+TEST(RenderPose, FlinchLeansBackQuicklyAndStandsUpAgain) {
+    const std::vector<MeshPart> parts = Figure();
+    const Vec3 head = PoseParts(parts, Motion::Flinch, 0.2f)[1] * glm::vec4(parts[1].position, 1.0f);
+    EXPECT_LT(head.z, -0.1f);
+    // The one-shot clip, played out (its time held at 1), leaves the figure as it stood.
+    for (const glm::mat4& m : PoseParts(parts, Motion::Flinch, 1.0f))
+        for (int c = 0; c < 4; ++c) EXPECT_NEAR(glm::distance(m[c], glm::mat4(1.0f)[c]), 0.0f, 1e-5f);
+}
+
+TEST(RenderPose, DeathTipsTheFigureOverBackwardAndItStaysLying) {
+    const std::vector<MeshPart> parts = Figure();
+    const auto standing = PoseParts(parts, Motion::Death, 0.0f);
+    EXPECT_NEAR(Vec3(standing[1] * glm::vec4(parts[1].position, 1.0f)).y, parts[1].position.y, 1e-5f);
+    // Held at the end of the one-shot clip: the head lies behind the feet, near the ground.
+    const auto lying = PoseParts(parts, Motion::Death, 1.0f);
+    const Vec3 head = lying[1] * glm::vec4(parts[1].position, 1.0f);
+    EXPECT_LT(head.y, 0.4f);
+    EXPECT_LT(head.z, -1.2f);
+    // Nothing sinks into the ground: it tips over its back edge.
+    const Vec3 foot = Apply(lying[2], parts[2], Vec3(0, -0.5f, 0.5f));
+    EXPECT_GT(foot.y, -0.02f);
+    // A mesh with no body of its own (a marker over a character) does not fall with it.
+    const std::vector<MeshPart> marker{parts[1]};
+    EXPECT_EQ(PoseParts(marker, Motion::Death, 1.0f)[0], glm::mat4(1.0f));
 }
 
 TEST(RenderPose, NothingMovesWithoutAKnownMotion) {
