@@ -42,6 +42,37 @@ TEST_F(FightIslandTest, TheHeroFellsAMonsterInReachWhichPaysAndIsRemoved) {
     EXPECT_EQ(run("count EnemyController"), "ok 0");
 }
 
+TEST_F(FightIslandTest, AMonsterWalksToTheWarehouseAndStrikesItUntilTheHeroInFightModeFellsIt) {
+    const int glory = Stored(5), crystal = Stored(4);
+    EXPECT_EQ(run("set GameManagerGO GameManager.isPlayerFight true"), "ok");
+    EXPECT_EQ(run("set MainPlayer Transform.position (-2, 0, 2)"), "ok");  // out of reach
+    const std::string monster = SpawnMonster("-1.5 0 -1.8");
+    const auto state = [&] { return run("get " + monster + " FightFunction.fightState"); };
+    frames(2);
+    EXPECT_EQ(state(), "ok GoToEnemy");
+    EXPECT_EQ(run("get " + monster + " FightFunction.atkTarget"), std::string("ok ") + kWarehouse);
+    seconds(6);  // the walk, then a strike of 20 every 1.5 s
+    EXPECT_EQ(state(), "ok Attack");
+    const float hp = std::stof(run("get " + std::string(kWarehouse) + " BuildingFunction.nowHP").substr(3));
+    EXPECT_LT(hp, 2000.0f);
+    EXPECT_EQ(static_cast<int>(hp) % 20, 0);
+    EXPECT_EQ(run("active " + std::string(kWarehouse) + "/LifeBar"), "ok true");
+    const Image* fill = engine.FindByPath(std::string(kWarehouse) + "/LifeBar/Fill")->GetComponent<Image>();
+    EXPECT_FLOAT_EQ(fill->fillAmount, hp / 2000.0f);
+    EXPECT_EQ(run("get MainPlayer PlayerController.state"), "ok Idle");  // fight mode cuts nothing
+
+    // The hero steps up beside it and fells it with three blows of 15.
+    const Vec3 at = engine.FindByPath(monster)->transform().position();
+    EXPECT_EQ(run("set MainPlayer Transform.position (" + std::to_string(at.x - 0.9f) + ", 0, " + std::to_string(at.z) + ")"), "ok");
+    seconds(4);
+    EXPECT_EQ(state(), "ok Dead");
+    EXPECT_EQ(Stored(5), glory + 40);
+    EXPECT_EQ(Stored(4), crystal + 20);
+    const std::string after = run("get " + std::string(kWarehouse) + " BuildingFunction.nowHP");
+    seconds(2);
+    EXPECT_EQ(run("get " + std::string(kWarehouse) + " BuildingFunction.nowHP"), after);  // no strikes from the dead
+}
+
 TEST_F(FightIslandTest, ALifeBarShowsFromTheFirstHitWithTheHealthLeft) {
     struct Case {
         std::string carrier;

@@ -1,6 +1,7 @@
 #include "host/core/Engine.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "host/core/Application.h"
 #include "host/core/Errors.h"
@@ -391,11 +392,16 @@ void Engine::SwitchScene() {
     for (auto& ref : old)
         if (GameObject* o = ref.get()) DestroyImmediate(o);
     RunDestructions();
-    loader_->LoadScene(name);
-    activeScene_ = name;
+    const std::string previous = std::exchange(activeScene_, name);
     if (!firstSceneLoaded_) {
         firstSceneLoaded_ = true;
         for (auto& hook : firstSceneHooks_) hook();
+    }
+    try {
+        loader_->LoadScene(name);
+    } catch (...) {
+        activeScene_ = previous;  // a scene that failed to load never became the active one
+        throw;
     }
 }
 

@@ -66,7 +66,9 @@ public:
     // ---- Scenes.
     // Asks for `name` to replace the current scene at the end of this frame.
     void LoadScene(std::string name);
-    // Loads now, before any frame; runs the first-scene hooks after the first one.
+    // Loads now, before any frame. The first-scene hooks run once, just before the first scene's
+    // objects are made (activeSceneName() already names it), so what they set up is there when
+    // those objects wake.
     void LoadFirstScene(const std::string& name);
     const std::string& activeSceneName() const { return activeScene_; }
     void AddFirstSceneHook(std::function<void()> hook) { firstSceneHooks_.push_back(std::move(hook)); }

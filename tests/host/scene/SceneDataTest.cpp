@@ -171,15 +171,19 @@ TEST_F(SceneDataTest, InstantiatePlacesTheTemplateAtAWorldPoseWithAndWithoutAPar
 }
 
 TEST_F(SceneDataTest, LoadSceneSwitchesAtTheEndOfTheFrameAndKeptObjectsSurvive) {
+    // The hook runs once, named the scene to come, before its objects are made and wake.
     int hookRuns = 0;
-    bool sceneThereAtHook = false;
+    bool sceneThereAtHook = true;
+    std::string sceneAtHook;
     engine.AddFirstSceneHook([&] {
         ++hookRuns;
         sceneThereAtHook = engine.FindByPath("Hall/Room/Lamp") != nullptr;
+        sceneAtHook = engine.activeSceneName();
     });
     engine.LoadFirstScene("ProbeScene");
     EXPECT_EQ(hookRuns, 1);
-    EXPECT_TRUE(sceneThereAtHook);
+    EXPECT_FALSE(sceneThereAtHook);
+    EXPECT_EQ(sceneAtHook, "ProbeScene");
 
     Ref<GameObject> first = object("First");
     Ref<GameObject> hall = object("Hall");
