@@ -3,33 +3,17 @@
 // target. (What a gunner's and a McGunner's strikes deal is the fight component's, FightTest.)
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "combat/ArrowController.h"
-#include "combat/EnemyController.h"
-#include "combat/FightFunction.h"
 #include "combat/FighterController.h"
-#include "core/SaveManager.h"
-#include "game/GameFixture.h"
-#include "host/core/Application.h"
+#include "game/CombatFixture.h"
 #include "host/navigation/NavAgent.h"
-#include "host/physics/Collider.h"
-#include "host/physics/Rigidbody.h"
 #include "world/ParabolaFunction.h"
 
 namespace qv::test {
 namespace {
 
-class FighterTest : public ::testing::Test, public GameFixture {
+class FighterTest : public ::testing::Test, public CombatFixture {
 protected:
-    FighterTest() {
-        Application::SetContentDirectory(std::filesystem::path(QUORVALE_TEST_DATA_DIR) / "content");
-        EnterLevelWithLedger();
-        save = gm().gameObject().AddComponent<SaveManager>();
-        frames(1);
-    }
-    ~FighterTest() override { Application::SetContentDirectory({}); }
-
     // A gunner as the hero house sends one out: its agent walks at 3 as configured.
     FightFunction* Hire(CharType type, Vec3 at = Vec3(0.0f)) {
         GameObject* go = make("Gunner");
@@ -42,20 +26,7 @@ protected:
         fight->cannonShell = {"TestShell"};
         return fight;
     }
-    FightFunction* MakeMonster(Vec3 at) {
-        GameObject* body = make("Body", make("Monster"));
-        body->parent()->transform().SetPosition(at);
-        body->AddComponent<Rigidbody>()->isKinematic = true;
-        body->AddComponent<BoxCollider>();
-        body->AddComponent<EnemyController>();
-        auto* fight = body->AddComponent<FightFunction>();
-        fight->charType = CharType::Chest;
-        fight->charGenre = CharGenre::Enemy;
-        return fight;
-    }
     static float SpeedOf(FightFunction* f) { return f->gameObject().GetComponent<NavAgent>()->speed; }
-
-    SaveManager* save = nullptr;
 };
 
 TEST_F(FighterTest, AFighterWalksAtTheHerosSpeedRateAsItWasWhenItWasHired) {

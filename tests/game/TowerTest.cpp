@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -14,15 +13,10 @@
 #include "combat/ArrowController.h"
 #include "combat/AttackAreaDetector.h"
 #include "combat/BuildingFunction.h"
-#include "combat/EnemyController.h"
-#include "combat/FightFunction.h"
 #include "combat/TowerController.h"
-#include "core/SaveManager.h"
-#include "game/GameFixture.h"
-#include "host/core/Application.h"
+#include "game/CombatFixture.h"
 #include "host/physics/CharacterMover.h"
 #include "host/physics/Collider.h"
-#include "host/physics/Rigidbody.h"
 #include "host/scene/SceneLoader.h"
 #include "ui/EmphasizeAnimator.h"
 #include "world/ParabolaFunction.h"
@@ -30,18 +24,8 @@
 namespace qv::test {
 namespace {
 
-class TowerTest : public ::testing::Test, public GameFixture {
+class TowerTest : public ::testing::Test, public CombatFixture {
 protected:
-    TowerTest() {
-        // The test data's projectiles: "TestArrow" has no volume and sticks, "TestShell" bursts
-        // over what its volume of radius 2 holds and leaves a "TestBoom".
-        Application::SetContentDirectory(std::filesystem::path(QUORVALE_TEST_DATA_DIR) / "content");
-        EnterLevelWithLedger();
-        save = gm().gameObject().AddComponent<SaveManager>();
-        frames(1);  // the ledger's first frame
-    }
-    ~TowerTest() override { Application::SetContentDirectory({}); }
-
     // A tower as its templates build one: the plot's volume on the tower's object, the range
     // volume and its ring two levels down, the launch point above; a foundation until built.
     TowerController* MakeTower(Vec3 at = Vec3(0.0f), float reach = 10.0f, bool townCenter = false) {
@@ -73,19 +57,6 @@ protected:
         tower->cannonShell = {"TestShell"};
         go->SetActive(true);
         return tower;
-    }
-    // A monster's body one level below its top object, solid and moving (kinematic).
-    FightFunction* MakeMonster(Vec3 at, CharType type = CharType::Chest) {
-        GameObject* top = make("Monster");
-        top->transform().SetPosition(at);
-        GameObject* body = make("Body", top);
-        body->AddComponent<Rigidbody>()->isKinematic = true;
-        body->AddComponent<BoxCollider>();
-        body->AddComponent<EnemyController>();
-        auto* fight = body->AddComponent<FightFunction>();
-        fight->charType = type;
-        fight->charGenre = CharGenre::Enemy;
-        return fight;
     }
     // The projectiles in flight (stuck ones hang under their targets).
     std::vector<ArrowController*> Flying() {
@@ -121,11 +92,113 @@ protected:
     }
     static AttackAreaDetector* DetectorOf(TowerController* t) { return t->attackRange->GetComponent<AttackAreaDetector>(); }
     int Crystal() { return gm().resourceManager()->GetResource(static_cast<int>(ResType::Crystal)); }
-
-    SaveManager* save = nullptr;
 };
 
 constexpr int kFramesPerSecond = 60;
+
+// ---- Set-up and menu values
+
+TEST_F(TowerTest, TheSetUpGivesTheBaseValuesScaledByTheEndlessUpgrades) {
+    struct Case {
+        const char* what;
+        bool townCenter;
+        bool endless;
+        int atkPercent;     // endless upgrade 7
+        int healthPercent;  // endless upgrade 8
+        int arrowAtk;
+        int gunAtk;
+        float arrowCD;
+        float maxHp;
+    };
+    const Case cases[] = {
+        {"a plain tower", false, false, 0, 0, 5, 100, 1.0f, 1000},
+        {"the town centre", true, false, 0, 0, 40, 100, 0.33f, 1000},
+        {"the endless upgrades are endless only", false, false, 150, 200, 5, 100, 1.0f, 1000},
+        {"endless 150 percent attack, truncated", false, true, 150, 0, 7, 150, 1.0f, 1000},
+        {"endless 200 percent health", false, true, 0, 200, 5, 100, 1.0f, 2000},
+        {"100 percent changes nothing", false, true, 100, 100, 5, 100, 1.0f, 1000},
+        {"the endless town centre", true, true, 150, 0, 60, 150, 0.33f, 1000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gm().isInEndless = c.endless;
+        save->globalUpgradeENDLESS[7] = c.atkPercent;
+        save->globalUpgradeENDLESS[8] = c.healthPercent;
+        TowerController* tower = MakeTower(Vec3(0.0f), 10.0f, c.townCenter);
+        frames(1);
+        EXPECT_EQ(tower->arrowAtk, c.arrowAtk);
+        EXPECT_EQ(tower->oriArrowAtk, c.arrowAtk);
+        EXPECT_EQ(tower->gunAtk, c.gunAtk);
+        EXPECT_EQ(tower->oriGunAtk, c.gunAtk);
+        EXPECT_FLOAT_EQ(tower->arrowCD, c.arrowCD);
+        EXPECT_FLOAT_EQ(tower->oriArrowCD, c.arrowCD);
+        EXPECT_FLOAT_EQ(tower->gunCD, 5.0f);
+        auto* building = tower->gameObject().GetComponent<BuildingFunction>();
+        EXPECT_FLOAT_EQ(building->maxHp, c.maxHp);
+        EXPECT_FLOAT_EQ(building->oriMaxHP, c.maxHp);  // menu percentages are of the raised base
+        Destroy(&tower->gameObject());
+        frames(1);
+    }
+}
+
+TEST_F(TowerTest, TheMenuEffectsSetTheTowersValuesAndAResetGivesTheBaseOnesBack) {
+    TowerController* tower = MakeTower();
+    tower->ballistaGo = make("Ballista", &tower->gameObject());
+    tower->cannonGo = make("Cannon", &tower->gameObject());
+    auto* building = tower->gameObject().GetComponent<BuildingFunction>();
+    auto* volume = tower->attackRange->GetComponent<CapsuleCollider>();
+    frames(1);
+    tower->TakeMenuEffects({0, 200, 12, 1, 0, 250, 300, 150, 120, 0});
+    EXPECT_FLOAT_EQ(tower->arrowCD, 0.5f);
+    EXPECT_EQ(tower->arrowAtk, 12);
+    EXPECT_TRUE(tower->isBallistaDone);
+    EXPECT_TRUE(tower->ballistaGo->activeSelf());
+    EXPECT_FALSE(tower->isCannonDone);
+    EXPECT_FALSE(tower->cannonGo->activeSelf());
+    EXPECT_FLOAT_EQ(tower->gunCD, 2.0f);
+    EXPECT_EQ(tower->gunAtk, 300);
+    EXPECT_FLOAT_EQ(volume->radius, 15.0f);
+    EXPECT_FLOAT_EQ(building->maxHp, 1200.0f);
+
+    tower->TakeMenuEffects({0, 0, 12, 1, 1, 0, 300, 150, 120, 0});  // a speed of 0 is not taken
+    EXPECT_FLOAT_EQ(tower->arrowCD, 0.5f);
+    EXPECT_FLOAT_EQ(tower->gunCD, 2.0f);
+    EXPECT_TRUE(tower->isCannonDone);
+    EXPECT_TRUE(tower->cannonGo->activeSelf());
+
+    tower->ResetTower();
+    EXPECT_FLOAT_EQ(tower->arrowCD, 1.0f);
+    EXPECT_EQ(tower->arrowAtk, 5);
+    EXPECT_EQ(tower->gunAtk, 100);
+    tower->TakeMenuEffects({0, 100, 5, 0, 0, 100, 100, 100, 100, 0});  // the menu given up
+    EXPECT_FALSE(tower->isBallistaDone);
+    EXPECT_FALSE(tower->ballistaGo->activeSelf());
+    EXPECT_FALSE(tower->cannonGo->activeSelf());
+    EXPECT_FLOAT_EQ(volume->radius, 10.0f);
+}
+
+TEST_F(TowerTest, TheBallistaShootsBoltsFromItsOwnPointAtTheHeavyCooldown) {
+    TowerController* tower = MakeTower();
+    tower->ballistaBolt = {"TestArrow"};
+    tower->ballistaGenPoint = make("BallistaGen", &tower->gameObject());
+    tower->ballistaGenPoint->transform().SetLocalPosition(Vec3(0, 2, 1));
+    FightFunction* chest = MakeMonster(Vec3(5, 0, 0));
+    frames(1);
+    tower->arrow = {};
+    tower->isBallistaDone = true;
+    tower->BuildTower();
+    ASSERT_TRUE(FramesUntil([&] { return !Flying().empty(); }));
+    ASSERT_EQ(Flying().size(), 1u);
+    EXPECT_EQ(Flying().front()->atk, 100);
+    ExpectNear(Flying().front()->transform().position(), Vec3(0, 2, 1));
+    EXPECT_FALSE(tower->isGunReady);
+    ASSERT_TRUE(FramesUntil([&] { return chest->nowHP < 1500.0f; }));
+    EXPECT_EQ(chest->nowHP, 1400.0f);  // the bolt sticks
+    seconds(3.5);
+    EXPECT_EQ(chest->nowHP, 1400.0f);  // five seconds between heavy shots
+    seconds(2.0);  // and the next bolt's flight
+    EXPECT_EQ(chest->nowHP, 1300.0f);
+}
 
 // ---- Volleys
 
