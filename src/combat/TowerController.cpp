@@ -52,12 +52,6 @@ constexpr int kGunAtkEffect = 6;
 constexpr int kRangeEffect = 7;
 constexpr int kHealthEffect = 8;
 
-int EndlessUpgrade(int index) {
-    GameManager* gm = GameManager::Instance();
-    SaveManager* save = gm ? gm->saveManager() : nullptr;
-    return save ? save->globalUpgradeENDLESS[static_cast<std::size_t>(index)] : 0;
-}
-
 // value x percent / 100, truncated toward zero, worked out exactly in integers.
 int ScaledByPercent(int value, int percent) {
     const std::int64_t scaled = static_cast<std::int64_t>(value) * percent / 100;
@@ -144,14 +138,14 @@ void TowerController::SetUp() {
 }
 
 void TowerController::ApplyEndlessFactors() {
-    const int atkPercent = EndlessUpgrade(kEndlessAtkUpgrade);
+    const int atkPercent = SaveManager::EndlessLevel(kEndlessAtkUpgrade);
     if (atkPercent > 100) {
         arrowAtk = ScaledByPercent(arrowAtk, atkPercent);
         gunAtk = ScaledByPercent(gunAtk, atkPercent);
         oriArrowAtk = ScaledByPercent(oriArrowAtk, atkPercent);
         oriGunAtk = ScaledByPercent(oriGunAtk, atkPercent);
     }
-    const int healthPercent = EndlessUpgrade(kEndlessHealthUpgrade);
+    const int healthPercent = SaveManager::EndlessLevel(kEndlessHealthUpgrade);
     if (healthPercent > 100) {
         if (BuildingFunction* b = Building()) {
             const float rate = static_cast<float>(healthPercent) / 100.0f;
@@ -345,15 +339,6 @@ void TowerController::SetRange(float newRange) {
     if (detector) detector->SetRange(newRange);
 }
 
-bool TowerController::CanPay() const {
-    GameManager* gm = GameManager::Instance();
-    ResourceManager* ledger = gm ? gm->resourceManager() : nullptr;
-    if (!ledger) return false;
-    for (int r = 1; r <= gm->currentResTypeNum; ++r)
-        if (ledger->GetResource(r) < gm->towerCost[static_cast<std::size_t>(r)]) return false;
-    return true;
-}
-
 // The plot: the hero walking onto a standing tower opens its menu, onto a foundation between
 // waves buys it.
 void TowerController::OnTriggerEnter(Collider& other) {
@@ -364,9 +349,8 @@ void TowerController::OnTriggerEnter(Collider& other) {
         return;
     }
     GameManager* gm = GameManager::Instance();
-    if (!gm || gm->isEnemyWaveIn || !CanPay()) return;
-    ResourceManager* ledger = gm->resourceManager();
-    for (int r = 1; r <= gm->currentResTypeNum; ++r) ledger->AddResource(r, -gm->towerCost[static_cast<std::size_t>(r)]);
+    if (!gm || gm->isEnemyWaveIn || !gm->CanAfford(gm->towerCost)) return;
+    gm->Pay(gm->towerCost);
     BuildTower();
 }
 

@@ -99,7 +99,6 @@ private:
     GameObject* SelectForArrow();
     GameObject* SelectForGun();
     BuildingFunction* Building() const;
-    bool CanPay() const;
 
     RoutineHandle autoUpdate_{};
 };
