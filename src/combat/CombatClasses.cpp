@@ -3,6 +3,7 @@
 #include "combat/ArrowController.h"
 #include "combat/AttackAreaDetector.h"
 #include "combat/BarrierController.h"
+#include "combat/AttackRangeDetector.h"
 #include "combat/BuildingFunction.h"
 #include "combat/EnemyController.h"
 #include "combat/FightFunction.h"
