@@ -78,39 +78,44 @@ TEST_F(WaveIslandTest, EveryMonsterTemplateComesUpWithItsKindsStatistics) {
     expect("count EnemyController", "ok 8");
 }
 
-// With the whole island open, two kinds from each corner's generator, the biggest among them.
+// With the whole island open, from each corner's generator in turn a big kind and a small one:
+// both walk to the warehouse and strike it, then are felled to make way for the next pair.
 TEST_F(WaveIslandTest, MonstersReleasedAtEveryCornerWalkToTheWarehouseAndStrikeIt) {
     for (int x = -2; x <= 2; ++x)
         for (int z = -2; z <= 2; ++z)
             if (x != 0 || z != 0) Open("Chunk_" + std::to_string(x) + "_" + std::to_string(z));
     frames(2);
-    expect("count MonsterGenController", "ok 4");
-    const std::pair<const char*, const char*> released[] = {
-        {"Chunk_2_2", "Grunt"}, {"Chunk_2_2", "Slime"},      {"Chunk_-2_2", "Turtle"}, {"Chunk_-2_2", "GiantWizard"},
-        {"Chunk_2_-2", "Chest"}, {"Chunk_2_-2", "Wizard"},   {"Chunk_-2_-2", "Boxer"}, {"Chunk_-2_-2", "GiantBoxer"}};
-    for (const auto& [corner, kind] : released) expect("call " + Generator(corner) + " MonsterGenController.GenMonster " + kind, "ok");
-    frames(1);
-    std::vector<std::string> bodies;
-    for (const auto& [corner, kind] : released) {
-        const std::string list = run("list EnemyController");
-        const std::string under = Generator(corner) + "/" + kind + "/Monster";
-        EXPECT_NE(list.find(under), std::string::npos) << under << " in " << list;
-        bodies.push_back(under);
+    expect("set WaveInfo WaveManager.waveTimeDown 100000", "ok");  // no wave meanwhile
+    const std::string generators = run("get GameManagerGO GameManager.monsterGen");
+    struct Case {
+        const char* corner;
+        const char* big;
+        const char* small;
+    };
+    const Case cases[] = {{"Chunk_2_2", "Grunt", "Slime"}, {"Chunk_-2_2", "GiantWizard", "Turtle"},
+                          {"Chunk_2_-2", "Chest", "Wizard"}, {"Chunk_-2_-2", "GiantBoxer", "Boxer"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.corner);
+        EXPECT_NE(generators.find(Generator(c.corner)), std::string::npos) << generators;
+        std::vector<std::string> bodies;
+        for (const char* kind : {c.big, c.small}) {
+            expect("call " + Generator(c.corner) + " MonsterGenController.GenMonster " + kind, "ok");
+            bodies.push_back(Generator(c.corner) + "/" + kind + "/Monster");
+        }
+        frames(1);
+        bool struck[2] = {false, false};
+        EXPECT_TRUE(Until([&] {
+            for (int i = 0; i < 2; ++i) struck[i] = struck[i] || run("get " + bodies[i] + " FightFunction.fightState") == "ok Attack";
+            return struck[0] && struck[1];
+        }, 40));  // the far side of the island is some 23 long
+        for (const std::string& body : bodies) {
+            expect("get " + body + " FightFunction.atkTarget", std::string("ok ") + kWarehouse);
+            expect("call " + body + " FightFunction.GetHit 100000", "ok");
+        }
+        seconds(3.5);
+        expect("count EnemyController", "ok 0");
     }
-    std::vector<bool> struck(bodies.size(), false);
-    const float full = std::stof(run(std::string("get ") + kWarehouse + " BuildingFunction.nowHP").substr(3));
-    Until([&] {
-        for (std::size_t i = 0; i < bodies.size(); ++i)
-            if (run("get " + bodies[i] + " FightFunction.fightState") == "ok Attack") struck[i] = true;
-        return std::all_of(struck.begin(), struck.end(), [](bool s) { return s; });
-    }, 25);
-    for (std::size_t i = 0; i < bodies.size(); ++i) {
-        SCOPED_TRACE(bodies[i]);
-        EXPECT_TRUE(struck[i]);
-        expect("get " + bodies[i] + " FightFunction.atkTarget", std::string("ok ") + kWarehouse);
-    }
-    seconds(2);
-    EXPECT_LT(std::stof(run(std::string("get ") + kWarehouse + " BuildingFunction.nowHP").substr(3)), full);
+    EXPECT_LT(std::stof(run(std::string("get ") + kWarehouse + " BuildingFunction.nowHP").substr(3)), 2000.0f);
 }
 
 // The hero, in fight mode beside the warehouse with its attack raised to 100 as the blacksmith
@@ -123,7 +128,7 @@ TEST_F(WaveIslandTest, AFirstCycleLevelHoldsOffFourWavesFromACornerAndFinishes) 
     expect("active WaveInfo/Window", "ok false");
     for (const char* chunk : {"Chunk_1_0", "Chunk_2_0", "Chunk_2_1", "Chunk_2_2"}) Open(chunk);
     frames(2);
-    expect("list MonsterGenController", "ok [" + Generator("Chunk_2_2") + "]");
+    expect("get GameManagerGO GameManager.monsterGen", "ok [" + Generator("Chunk_2_2") + "]");
     expect("active WaveInfo/Window", "ok true");
     EXPECT_EQ(WindowText("Name"), "ok \"第1/4波\"");
     EXPECT_EQ(WindowText("Time"), "ok \"02:00\"");  // 121 s less the frame since

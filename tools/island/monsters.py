@@ -222,6 +222,12 @@ def glory_marker(height):
         part("cone", [0, -0.09, 0], [0.18, 0.18, 0.18], shade(GLORY, 0.8), [180, 0, 0])], castShadows=False)]}
 
 
+# The crowd keeps an agent off the walkable mesh's edges by its whole radius, so a wider one than
+# this sticks in the narrow ways (as between the warehouse and the selling post beside it); the
+# big kinds walk as this wide and crowd a little into each other.
+NAV_RADIUS = 0.4
+
+
 def monster_template(name, char_type, look, size=0.35, height=0.8, speed=1.6, stop=0.9, controller="Monster",
                      bar_width=64):
     """A monster of `char_type` with the mesh parts `look`, about `size` in radius and `height`
@@ -232,7 +238,7 @@ def monster_template(name, char_type, look, size=0.35, height=0.8, speed=1.6, st
         "name": "Monster",
         "components": [
             {"class": "NavAgent", "speed": speed, "angularSpeed": 360, "acceleration": 8, "stoppingDistance": stop,
-             "radius": size, "height": height},
+             "radius": min(size, NAV_RADIUS), "height": height},
             {"class": "Animator", "controller": controller},
             # Solid, so the hero's attack reach (a trigger) notices it.
             {"class": "CapsuleCollider", "center": [0, height / 2, 0], "radius": size, "height": height},
@@ -255,7 +261,7 @@ def test_monster_template():
 # comes every cooldown; the big ones stop further out, their bodies being wider.
 KINDS = {
     "Slime": (slime_parts, 0.3, 0.6, 1.5, 0.8, "Monster"),
-    "Turtle": (turtle_parts, 0.42, 0.84, 1.0, 0.9, "Monster"),
+    "Turtle": (turtle_parts, 0.42, 0.84, 1.2, 0.9, "Monster"),
     "Boxer": (lambda: boxer_parts(), 0.32, 1.2, 2.0, 0.8, "MonsterQuick"),
     "Chest": (chest_parts, 0.55, 1.1, 1.3, 1.0, "MonsterQuick"),
     "Grunt": (grunt_parts, 0.85, 2.7, 1.1, 1.3, "MonsterHeavy"),
