@@ -11,7 +11,8 @@ from shapes import mesh, part, shade
 
 SKIN = [0.98, 0.8, 0.64]
 BOOT = [0.18, 0.15, 0.13]
-GUN_METAL = [0.22, 0.23, 0.26]
+GUN_METAL = [0.36, 0.38, 0.43]
+GUN_STEEL = [0.62, 0.64, 0.7]
 GUN_WOOD = [0.52, 0.33, 0.18]
 BRASS = [0.9, 0.72, 0.3]
 
@@ -24,7 +25,7 @@ class Look:
 
 
 GUNNER = Look(1.0, [0.36, 0.52, 0.3], [0.3, 0.34, 0.24], [0.55, 0.38, 0.2], 1.0)
-MC_GUNNER = Look(1.3, [0.74, 0.32, 0.2], [0.26, 0.26, 0.3], [0.2, 0.2, 0.22], 1.25)
+MC_GUNNER = Look(1.2, [0.74, 0.32, 0.2], [0.26, 0.26, 0.3], [0.2, 0.2, 0.22], 1.25)
 
 
 def scaled(p, k):
@@ -92,7 +93,7 @@ def rifle_parts(hand):
             gun_part("box", hand, 0.12, 0.01, [0.07, 0.08, 0.3], GUN_METAL),
             gun_part("box", hand, 0.1, -0.08, [0.04, 0.1, 0.05], GUN_METAL),
             gun_part("box", hand, 0.18, -0.02, [0.065, 0.05, 0.2], GUN_WOOD),
-            gun_part("cylinder", hand, 0.48, 0.02, [0.035, 0.4, 0.035], GUN_METAL, lengthwise_y=True),
+            gun_part("cylinder", hand, 0.5, 0.02, [0.045, 0.46, 0.045], GUN_STEEL, lengthwise_y=True),
             gun_part("box", hand, 0.12, 0.07, [0.03, 0.03, 0.1], [0.1, 0.1, 0.1])]
 
 
@@ -105,7 +106,7 @@ def gatling_parts(hand):
              gun_part("cylinder", hand, 0.56, 0.0, [0.16, 0.05, 0.16], shade(GUN_METAL, 1.4), lengthwise_y=True)]
     for k in range(6):
         a = 2 * math.pi * k / 6
-        parts.append(gun_part("cylinder", hand, 0.42, 0.055 * math.cos(a), [0.035, 0.44, 0.035], GUN_METAL,
+        parts.append(gun_part("cylinder", hand, 0.42, 0.055 * math.cos(a), [0.04, 0.46, 0.04], GUN_STEEL,
                               x=0.055 * math.sin(a), lengthwise_y=True))
     for k in range(5):
         parts.append(gun_part("box", hand, 0.0 - 0.05 * k, -0.12 - 0.03 * k, [0.04, 0.03, 0.03], BRASS, x=-0.1))

@@ -29,13 +29,15 @@ PLOT_HALF = 1.15    # half the purchase volume's width: the hero meets it well c
 class Style:
     """What sets the town centre apart from a buildable tower."""
 
-    def __init__(self, size, roof, flag, stone, bar_width, reach):
-        self.size, self.roof, self.flag, self.stone, self.bar_width, self.reach = size, roof, flag, stone, bar_width, reach
+    def __init__(self, size, roof, flag, stone, banners, reach):
+        self.size, self.roof, self.flag, self.stone, self.banners, self.reach = size, roof, flag, stone, banners, reach
 
 
-TOWER = Style(1.0, [0.3, 0.48, 0.78], [0.95, 0.85, 0.3], STONE, 100, REACH)
-TOWN_CENTER = Style(1.2, [0.86, 0.66, 0.22], [0.86, 0.2, 0.2], [0.82, 0.78, 0.7], 120, REACH + 0.5)
+TOWER = Style(1.0, [0.3, 0.48, 0.78], [0.95, 0.85, 0.3], STONE, None, REACH)
+# Red-roofed like the warehouse, the town's other old building, and hung with banners.
+TOWN_CENTER = Style(1.05, [0.8, 0.3, 0.24], [0.98, 0.8, 0.25], [0.84, 0.8, 0.72], [0.25, 0.36, 0.78], REACH + 0.5)
 
+BASE_R = 0.58       # the round base's radius
 BASE_TOP = 1.46     # the stone base's top, where the wooden storey starts
 DECK = 1.58         # the platform's floor
 
@@ -45,7 +47,7 @@ DECK = 1.58         # the platform's floor
 def base_parts(style):
     """A round stone base on a square plinth, banded, with a door toward +Z and arrow slits."""
     rng = random.Random(int(style.size * 10))
-    r = 0.53
+    r = BASE_R
     stone = style.stone
     parts = [part("box", [0, 0.08, 0], [1.3, 0.16, 1.3], shade(stone, 0.78)),
              part("cylinder", [0, 0.16 + (BASE_TOP - 0.16) / 2, 0], [2 * r, BASE_TOP - 0.16, 2 * r], stone)]
@@ -69,6 +71,21 @@ def base_parts(style):
         s = math.radians(a)
         parts.append(part("box", [math.sin(s) * (r - 0.01), 1.1, math.cos(s) * (r - 0.01)], [0.07, 0.26, 0.04], SLOT,
                           [0, a, 0]))
+    if style.banners:
+        parts += banner_parts(r, style.banners)
+    return parts
+
+
+def banner_parts(r, color):
+    """The town centre's banners, hung from the base's top either side of the door."""
+    parts = []
+    for a in (-40, 40):
+        s = math.radians(a)
+        x, z = math.sin(s) * (r + 0.02), math.cos(s) * (r + 0.02)
+        parts += [part("box", [x, 1.05, z], [0.2, 0.6, 0.02], color, [0, a, 0]),
+                  part("box", [x, 1.36, z], [0.26, 0.03, 0.04], WOOD_DARK, [0, a, 0]),
+                  part("box", [x, 1.12, z * 1.01], [0.09, 0.09, 0.01], [0.95, 0.8, 0.3], [0, a, 45]),
+                  part("cone", [x, 0.7, z], [0.2, 0.1, 0.02], color, [180, a, 0])]
     return parts
 
 
@@ -77,7 +94,7 @@ def deck_parts():
     parts = []
     for k in range(8):
         a = math.radians(k * 45)
-        parts.append(part("box", [math.sin(a) * 0.55, BASE_TOP - 0.04, math.cos(a) * 0.55], [0.1, 0.16, 0.22],
+        parts.append(part("box", [math.sin(a) * BASE_R, BASE_TOP - 0.04, math.cos(a) * BASE_R], [0.1, 0.16, 0.22],
                           WOOD_DARK, [0, k * 45, 0]))
     parts.append(part("box", [0, DECK - 0.06, 0], [1.5, 0.12, 1.5], WOOD))
     for u in (-0.5, 0, 0.5):
@@ -250,7 +267,7 @@ def attack_range(reach):
 # ---- The templates ----------------------------------------------------------------------------
 
 def tower_template(name, style, town_center):
-    bar, bar_controller = life_bar(".", tower_top(style) + 0.25, (style.bar_width, 14), LIFE_GREEN)
+    bar, bar_controller = life_bar(".", tower_top(style) + 0.25, (int(100 * style.size), 14), LIFE_GREEN)
     controller = {"class": "TowerController", "isTownCenter": town_center,
                   "realPart": "./RealPart", "basementPart": "./Basement", "attackRange": "./Range/AttackRange",
                   "arrow": "Arrow", "ballistaBolt": "BallistaBolt", "cannonShell": "CannonShell",
@@ -258,17 +275,19 @@ def tower_template(name, style, town_center):
                   "ballistaGenPoint": "./RealPart/Ballista/BallistaGenPoint",
                   "cannonGenPoint": "./RealPart/Cannon/CannonGenPoint",
                   "ballistaGo": "./RealPart/Ballista", "cannonGo": "./RealPart/Cannon"}
-    half = PLOT_HALF * style.size
+    components = [
+        controller,
+        # A plot starts empty, and monsters choose only what stands.
+        {"class": "BuildingFunction", "defaultState": "Normal" if town_center else "Dead",
+         "maxHp": 3000 if town_center else 1000, "defRate": 0},
+        bar_controller]
+    if not town_center:  # the town centre is never for sale and has no menu
+        # The hero stepping on the plot buys the tower, or opens the menu of a standing one.
+        components.append({"class": "BoxCollider", "isTrigger": True, "center": [0, 0.5, 0],
+                           "size": [2 * PLOT_HALF, 1, 2 * PLOT_HALF]})
     return {
         "name": name,
-        "components": [
-            controller,
-            # A plot starts empty, and monsters choose only what stands.
-            {"class": "BuildingFunction", "defaultState": "Normal" if town_center else "Dead",
-             "maxHp": 3000 if town_center else 1000, "defRate": 0},
-            bar_controller,
-            # The hero stepping on the plot buys the tower, or opens the menu of a standing one.
-            {"class": "BoxCollider", "isTrigger": True, "center": [0, 0.5, 0], "size": [2 * half, 1, 2 * half]}],
+        "components": components,
         "children": [
             real_part(style),
             {"name": "Basement", "components": [mesh(basement_parts(), castShadows=False)]},
