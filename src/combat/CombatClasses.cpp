@@ -1,11 +1,15 @@
 #include "combat/CombatClasses.h"
 
+#include "combat/ArrowController.h"
+#include "combat/AttackAreaDetector.h"
 #include "combat/BarrierController.h"
 #include "combat/BuildingFunction.h"
 #include "combat/EnemyController.h"
 #include "combat/FightFunction.h"
+#include "combat/FighterController.h"
 #include "combat/LifeBarController.h"
 #include "combat/MonsterGenController.h"
+#include "combat/TowerController.h"
 #include "combat/WaveManager.h"
 #include "host/core/Registry.h"
 
@@ -20,6 +24,10 @@ void RegisterCombatClasses() {
     Registry::Add<EnemyController>("EnemyController");
     Registry::Add<MonsterGenController>("MonsterGenController");
     Registry::Add<WaveManager>("WaveManager");
+    Registry::Add<TowerController>("TowerController");
+    Registry::Add<ArrowController>("ArrowController");
+    Registry::Add<AttackAreaDetector>("AttackAreaDetector");
+    Registry::Add<FighterController>("FighterController");
 }
 
 }  // namespace qv

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "combat/ArrowController.h"
 #include "combat/BarrierController.h"
 #include "combat/BuildingFunction.h"
 #include "combat/EnemyController.h"
@@ -316,8 +317,11 @@ void FightFunction::HitTarget() {
     } else if (!ShootsShells()) {
         fight->GetHit(2.0f * atk);
     } else if (!cannonShell.empty()) {
-        Instantiate(cannonShell, transform().position());
-        // The shell's projectile takes over 2 x atk and atkTarget here once projectiles exist.
+        GameObject* shell = Instantiate(cannonShell, transform().position());
+        if (auto* projectile = shell->GetComponent<ArrowController>()) {
+            projectile->atk = WrappingMul(fightData.atk, 2);
+            projectile->SetTarget(target);
+        }
         // The light cannon's shot sound plays here once sound effects exist.
     }
 }

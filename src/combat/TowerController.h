@@ -5,6 +5,7 @@
 // can ruin it; the foundation then shows again and it can be rebuilt. The town centre stands
 // from the start, shoots faster and harder and is never a monsters' target.
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "host/core/Codec.h"
@@ -20,6 +21,8 @@ class BuildingFunction;
 class TowerController final : public Component {
 public:
     static constexpr int kSlots = 10;  // arrow slots 1 to arrowNum are used, slot 0 never
+    // A tower menu's upgrade levels by upgrade id from 1.
+    using MenuEffects = std::array<int, 10>;
 
     int arrowAtk = 0;
     int gunAtk = 0;
@@ -70,6 +73,10 @@ public:
     Routine AtkCD(float t, bool isArrow);
     Routine AutoUpdateAttributes();
 
+    // The menu's effects 1 to 8 in index order: arrow speed (percent), arrow attack, ballista,
+    // cannon, heavy speed (percent), heavy attack, range (percent), health (percent).
+    void TakeMenuEffects(const MenuEffects& effect);
+
     // The range volume's monsters (its detector forwards them here).
     void EnemyEnter(GameObject& enemy);
     void EnemyExit(GameObject& enemy);
@@ -83,10 +90,12 @@ public:
 
 private:
     void SetUp();
+    void ApplyEndlessFactors();
+    int SlotCount() const;
     void FirstFrame();
     void ShootArrows();
     void ShootHeavyWeapon();
-    void ApplyMenuEffects(const std::array<int, 10>& effect);
+    std::optional<MenuEffects> TowerMenuEffects() const;
     GameObject* SelectForArrow();
     GameObject* SelectForGun();
     BuildingFunction* Building() const;
