@@ -82,10 +82,14 @@ def along_gun(hand, s, h=0.0, x=0.0):
     return [hand[0] + x, hand[1] - s * math.sin(a) + h * math.cos(a), hand[2] + s * math.cos(a) + h * math.sin(a)]
 
 
+GUN_SIZE = 1.3    # guns drawn larger than life, to read at the game's distance
+
+
 def gun_part(shape, hand, s, h, size, color, x=0.0, lengthwise_y=False):
     """A gun part centred `s` along the gun; boxes run along the gun in Z, cylinders in Y."""
     rot = [GUN_DOWN + (90 if lengthwise_y else 0), 0, 0]
-    return part(shape, along_gun(hand, s, h, x), size, color, rot, "tool")
+    k = GUN_SIZE
+    return part(shape, along_gun(hand, s * k, h * k, x * k), [c * k for c in size], color, rot, "tool")
 
 
 def rifle_parts(hand):
@@ -101,7 +105,7 @@ def gatling_parts(hand):
     """A heavy gun of six barrels round a spindle, a drum of rounds and a belt."""
     parts = [gun_part("box", hand, 0.02, 0.0, [0.16, 0.16, 0.34], GUN_METAL),
              gun_part("box", hand, -0.17, 0.05, [0.05, 0.12, 0.08], shade(GUN_METAL, 1.3)),
-             gun_part("cylinder", hand, 0.15, -0.14, [0.2, 0.12, 0.2], [0.5, 0.45, 0.2], x=-0.02),
+             gun_part("cylinder", hand, 0.15, -0.14, [0.2, 0.12, 0.2], BRASS, x=-0.02),
              gun_part("cylinder", hand, 0.22, 0.0, [0.16, 0.05, 0.16], shade(GUN_METAL, 1.4), lengthwise_y=True),
              gun_part("cylinder", hand, 0.56, 0.0, [0.16, 0.05, 0.16], shade(GUN_METAL, 1.4), lengthwise_y=True)]
     for k in range(6):

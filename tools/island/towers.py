@@ -155,7 +155,10 @@ def tower_top(style):
     return (DECK + 0.55 + 1.1) * style.size
 
 
-MOUNT = [0, DECK, 0.22]   # where the heavy weapon turns, on the platform's front half
+# Where the heavy weapons turn, side by side on the platform's front half: a tower may show both
+# once the cannon has come after the ballista.
+BALLISTA_MOUNT = [-0.3, DECK, 0.24]
+CANNON_MOUNT = [0.3, DECK, 0.24]
 
 
 def ballista_parts():
@@ -195,8 +198,8 @@ BALLISTA_TIP = [0, 0.27, 0.42]
 ARROW_SLOT = [0, DECK + 0.36, WATCH_Z + WATCH_R + 0.12]
 
 
-def weapon(name, parts, tip, point):
-    return {"name": name, "active": False, "position": MOUNT, "components": [mesh(parts)],
+def weapon(name, mount, parts, tip, point):
+    return {"name": name, "active": False, "position": mount, "components": [mesh(parts)],
             "children": [{"name": point, "position": tip}]}
 
 
@@ -208,8 +211,8 @@ def real_part(style):
         dict({"class": "NavObstacle"}, **solid),
         {"class": "EmphasizeAnimator"}],
         "children": [
-            weapon("Ballista", ballista_parts(), BALLISTA_TIP, "BallistaGenPoint"),
-            weapon("Cannon", cannon_parts(), CANNON_MUZZLE, "CannonGenPoint"),
+            weapon("Ballista", BALLISTA_MOUNT, ballista_parts(), BALLISTA_TIP, "BallistaGenPoint"),
+            weapon("Cannon", CANNON_MOUNT, cannon_parts(), CANNON_MUZZLE, "CannonGenPoint"),
             {"name": "ArrowGenPoint", "position": ARROW_SLOT}]}
 
 
