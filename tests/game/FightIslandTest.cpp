@@ -13,9 +13,13 @@ namespace qv::test {
 namespace {
 
 constexpr const char* kWarehouse = "Island/Chunk_0_0/RealPart/Warehouse";
+constexpr const char* kTownCenter = "Island/Chunk_0_0/RealPart/TownCenter";
 
 class FightIslandTest : public ::testing::Test, public IslandFixture {
 protected:
+    // These fights are the hero's: the town centre, which guards the main chunk, stands aside.
+    void SetUp() override { EXPECT_EQ(run("call " + std::string(kTownCenter) + " GameObject.SetActive false"), "ok"); }
+
     // A test monster's object with its components, made at the hero's side.
     std::string SpawnMonster(const std::string& at) {
         const std::string answer = run("spawn TestMonster " + at);
