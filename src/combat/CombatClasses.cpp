@@ -5,6 +5,7 @@
 #include "combat/BarrierController.h"
 #include "combat/AttackRangeDetector.h"
 #include "combat/BuildingFunction.h"
+#include "combat/EffectLifetime.h"
 #include "combat/EnemyController.h"
 #include "combat/FightFunction.h"
 #include "combat/FighterController.h"
@@ -19,6 +20,7 @@ namespace qv {
 void RegisterCombatClasses() {
     Registry::Add<LifeBarController>("LifeBarController");
     Registry::Add<BuildingFunction>("BuildingFunction");
+    Registry::Add<EffectLifetime>("EffectLifetime");
     Registry::Add<BarrierController>("BarrierController");
     Registry::Add<FightFunction>("FightFunction");
     Registry::Add<AttackRangeDetector>("AttackRangeDetector");

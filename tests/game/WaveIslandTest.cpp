@@ -86,6 +86,10 @@ TEST_F(WaveIslandTest, MonstersReleasedAtEveryCornerWalkToTheWarehouseAndStrikeI
             if (x != 0 || z != 0) Open("Chunk_" + std::to_string(x) + "_" + std::to_string(z));
     frames(2);
     expect("set WaveInfo WaveManager.waveTimeDown 100000", "ok");  // no wave meanwhile
+    // The march is under test here: the town centre and the hero, who would fell them on the
+    // way, stand aside.
+    expect("call Island/Chunk_0_0/RealPart/TownCenter GameObject.SetActive false", "ok");
+    expect("call MainPlayer/AttackRange GameObject.SetActive false", "ok");
     const std::string generators = run("get GameManagerGO GameManager.monsterGen");
     struct Case {
         const char* corner;

@@ -8,12 +8,14 @@ import random
 import sys
 
 from buildings import BARRIER_D, BARRIER_W, barrier_template, sell_post, warehouse_template
+from fighters import TEMPLATES as FIGHTERS
 from fmt import dump
 from hero import BODY_RADIUS, hero_template
 from monsters import TEMPLATES as MONSTERS
 from points import DROP, FOOTPRINT, LOOK_RADIUS, REACH, TEMPLATES, instance
 from robot import robot_template
 from shapes import mesh, part, rect, shade, stretch
+from towers import BODY_HALF, PLOT_HALF, TEMPLATES as TOWERS, TOWN_CENTER
 
 # The game's data folder, two levels up from this tool, unless another is named.
 OUT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data")
@@ -325,10 +327,15 @@ def portal_room(x, z):
 
 def plot_site(name, pos, tower):
     if tower:
-        obj, clear = pad_site(name, pos, 0.65, 0.65, [0.72, 0.72, 0.7], [0.5, 0.55, 0.75])
-    else:
-        obj, clear = pad_site(name, pos, 1.0, 1.0, [0.8, 0.7, 0.52], [0.85, 0.62, 0.3])
-    return obj, clear
+        return tower_site(name, pos, "Tower", int(name[-1]))
+    return pad_site(name, pos, 1.0, 1.0, [0.8, 0.7, 0.52], [0.85, 0.62, 0.3])
+
+
+def tower_site(name, pos, template, index):
+    """A tower's plot, turned toward the camera; `index` picks its upgrade menu (0: none)."""
+    tower = {"template": template, "name": name, "position": pos, "rotation": [0, -45, 0],
+             "components": [{"class": "TowerController", "towerIndex": index}]}
+    return tower, (pos[0], pos[2], PLOT_HALF, PLOT_HALF)
 
 
 HERO_START = [0, 0, 0.4]  # out of the side detectors' reach and every point's
@@ -361,7 +368,19 @@ def sites_for(x, z):
         s.append(generator_site("GeneratorSite", x, z))
     if (x, z) == (0, 0):
         s += [barrier_site(n, bx, bz, yaw) for n, (bx, bz, yaw) in enumerate(MAIN_BARRIERS)]
+        s.append(town_center_site())
     return s
+
+
+# The town centre stands in the main chunk's corner away from the warehouse, to the left of the
+# view, where it hides nothing; square to the island, so its base keeps off the barrier beside it.
+TOWN_CENTER_AT = [1.65, 0, 1.65]
+
+
+def town_center_site():
+    """Built from the start and never for sale: no plot volume, no menu."""
+    return ({"template": "TownCenter", "name": "TownCenter", "position": TOWN_CENTER_AT},
+            (TOWN_CENTER_AT[0], TOWN_CENTER_AT[2], TOWN_CENTER.size * BODY_HALF, TOWN_CENTER.size * BODY_HALF))
 
 
 # The main chunk's barriers (standing only in the endless mode): beside the ways in from the
@@ -427,7 +446,7 @@ def walk_in_one_detector_at_most(x, z, start, px, pz, kind):
 
 # The main chunk's trees, each just out of the hero's reach at the start, reached from there
 # without standing between two closed chunks (the warehouse holds the fourth quadrant).
-MAIN_TREES = [(1.3, 1.55, "TreePoint"), (-1.55, 1.3, "TreePoint"), (-1.45, -1.4, "TreePoint")]
+MAIN_TREES = [(0.4, 2.0, "TreePoint"), (-1.55, 1.3, "TreePoint"), (-1.45, -1.4, "TreePoint")]
 
 
 def point_kinds(x, z):
@@ -508,15 +527,28 @@ def box_distance(px, pz, box):
 def check_main_barriers():
     """A standing barrier keeps off the straight lanes from each side's middle to the warehouse
     entry by a robot's width, and off the main trees by the hero's body."""
-    ex, ez = warehouse_entry()
     for n, (bx, bz, yaw) in enumerate(MAIN_BARRIERS):
-        box = barrier_site(n, bx, bz, yaw)[1]
-        for sx, sz in ((HALF, 0), (0, HALF), (-HALF, 0), (0, -HALF)):
-            if any(box_distance(sx + (ex - sx) * k / 50, sz + (ez - sz) * k / 50, box) < 0.35 for k in range(51)):
-                sys.exit(f"the barrier at ({bx}, {bz}) stands in the way from ({sx}, {sz}) to the warehouse")
-        for px, pz, kind in MAIN_TREES:
-            if box_distance(px, pz, box) < FOOTPRINT[kind] + BODY_RADIUS:
-                sys.exit(f"the barrier at ({bx}, {bz}) leaves no room by the main tree at ({px}, {pz})")
+        check_off_lanes_and_trees(f"the barrier at ({bx}, {bz})", barrier_site(n, bx, bz, yaw)[1])
+
+
+def check_town_center():
+    """The town centre too, and off the barriers."""
+    box = town_center_site()[1]
+    check_off_lanes_and_trees("the town centre", box)
+    for n, (bx, bz, yaw) in enumerate(MAIN_BARRIERS):
+        cx, cz, hx, hz = barrier_site(n, bx, bz, yaw)[1]
+        if abs(cx - box[0]) < hx + box[2] and abs(cz - box[1]) < hz + box[3]:
+            sys.exit(f"the town centre stands on the barrier at ({bx}, {bz})")
+
+
+def check_off_lanes_and_trees(what, box):
+    ex, ez = warehouse_entry()
+    for sx, sz in ((HALF, 0), (0, HALF), (-HALF, 0), (0, -HALF)):
+        if any(box_distance(sx + (ex - sx) * k / 50, sz + (ez - sz) * k / 50, box) < 0.35 for k in range(51)):
+            sys.exit(f"{what} stands in the way from ({sx}, {sz}) to the warehouse")
+    for px, pz, kind in MAIN_TREES:
+        if box_distance(px, pz, box) < FOOTPRINT[kind] + BODY_RADIUS:
+            sys.exit(f"{what} leaves no room by the main tree at ({px}, {pz})")
 
 
 def check_main_trees():
@@ -801,11 +833,12 @@ def write(path, data):
 
 check_main_trees()
 check_main_barriers()
+check_town_center()
 write(f"{OUT}/templates/Chunk.json", chunk_template())
 write(f"{OUT}/templates/Hero.json", hero_template())
 write(f"{OUT}/templates/WorkerRobot.json", robot_template())
 write(f"{OUT}/templates/Warehouse.json", warehouse_template())
 write(f"{OUT}/templates/Barrier.json", barrier_template())
-for name, make in list(TEMPLATES.items()) + list(MONSTERS.items()):
+for name, make in list(TEMPLATES.items()) + list(MONSTERS.items()) + list(TOWERS.items()) + list(FIGHTERS.items()):
     write(f"{OUT}/templates/{name}.json", make())
 write(f"{OUT}/scenes/MainScene.json", scene())
