@@ -233,8 +233,13 @@ def chunk_template():
         {"name": "PreviewTile", "components": [mesh(preview_parts(), castShadows=False)]}]}
     # The price labels belong to the closed land: they go with it when the chunk opens.
     canvas = {"name": "BuyCanvas", "children": [buy_label(i) for i in range(4)]}
+    # Closed land is ground only monsters walk, at the mist's top: they march over it from the
+    # generator corners to the base, while the robots and gunners keep to open land. It goes with
+    # the rest of the closed land when the chunk opens.
     detect = {"name": "DetectPart", "children": [
-        {"name": "Mist", "components": [mesh(mist_parts())]},
+        {"name": "Mist", "components": [
+            mesh(mist_parts()),
+            {"class": "NavGround", "area": "Restricted", "center": [0, -0.28, 0], "size": [5, 0.32, 5]}]},
         {"name": "Clouds", "components": [mesh(cloud_parts(rng), castShadows=False)]}]
         + [detector(i) for i in range(4)] + [canvas]}
     # The fences belong to the open land: a closed chunk shows none, so a fence stands only

@@ -226,6 +226,9 @@ def glory_marker(height):
 # this sticks in the narrow ways (as between the warehouse and the selling post beside it); the
 # big kinds walk as this wide and crowd a little into each other.
 NAV_RADIUS = 0.4
+# Monsters walk closed land as well as open (the navigation's restricted and open areas, one bit
+# each): they march from the generator corners to the base over land not yet bought.
+ALL_LAND = 0b11
 
 
 def monster_template(name, char_type, look, size=0.35, height=0.8, speed=1.6, stop=0.9, controller="Monster",
@@ -238,7 +241,7 @@ def monster_template(name, char_type, look, size=0.35, height=0.8, speed=1.6, st
         "name": "Monster",
         "components": [
             {"class": "NavAgent", "speed": speed, "angularSpeed": 360, "acceleration": 8, "stoppingDistance": stop,
-             "radius": min(size, NAV_RADIUS), "height": height},
+             "radius": min(size, NAV_RADIUS), "height": height, "areaMask": ALL_LAND},
             {"class": "Animator", "controller": controller},
             # Solid, so the hero's attack reach (a trigger) notices it.
             {"class": "CapsuleCollider", "center": [0, height / 2, 0], "radius": size, "height": height},
