@@ -21,6 +21,8 @@ protected:
     ClosedLandTest() : IslandFixture(2) {
         EXPECT_EQ(run("set WaveInfo WaveManager.waveTimeDown 100000"), "ok");  // no wave meanwhile
         EXPECT_EQ(run("call MainPlayer GameObject.SetActive false"), "ok");  // out of the monsters' way
+        // The march is under test: the town centre, which would shoot them on the way, stands aside.
+        EXPECT_EQ(run("call Island/Chunk_0_0/RealPart/TownCenter GameObject.SetActive false"), "ok");
     }
     ChunkController* ChunkAt(int x, int z) {
         GameObject* go = gm().Chunks[x + 5][z + 5].get();
