@@ -7,11 +7,12 @@
 // the bodies are removed as the game removes them; the run ends with the wave over.
 //
 // One iteration is one frame (1/60 s, headless), timed around the frame alone, in the thread's
-// processor time (the machine is shared: others' use of the cores is not the frame's). Reported: the
-// wave's mean frame, its costliest second of game time (the budget: within 2 ms a frame), the
-// costliest frame, each split into game logic (first frames, Update, routines), physics with
-// its triggers, navigation and removal; the peak crowd; and how the march went: the monsters
-// that reached a target and struck, and their mean time from release to the first strike.
+// processor time (the machine is shared: others' use of the cores is not the frame's).
+// Reported: the wave's mean frame, its costliest second of game time (the budget: within 2 ms a
+// frame) and its costliest frame, each split into game logic (first frames, Update, routines),
+// physics with its triggers, navigation and removal; the peak crowd and the trigger pairs then;
+// and how the march went: the monsters that reached a target and struck, and their mean time
+// from release to the first strike.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -172,7 +173,7 @@ void BM_HeaviestWave(benchmark::State& state) {
     engine.SetPhaseTiming(true);
     MarchLog march;
     Span whole, second, costliestSecond, costliestFrame;
-    std::size_t crowdPeak = 0;
+    std::size_t crowdPeak = 0, pairsAtPeak = 0;
     int frame = 0;
     double nextFall = kFirstFall;
     for (auto _ : state) {
@@ -198,7 +199,10 @@ void BM_HeaviestWave(benchmark::State& state) {
             if (second.total > costliestSecond.total) costliestSecond = second;
             second = Span{};
         }
-        crowdPeak = std::max(crowdPeak, gm.enemies.size());
+        if (gm.enemies.size() >= crowdPeak) {
+            crowdPeak = gm.enemies.size();
+            pairsAtPeak = systems.physics.triggerPairCount();
+        }
         march.Look(gm, now);
     }
     engine.SetPhaseTiming(false);
@@ -207,6 +211,7 @@ void BM_HeaviestWave(benchmark::State& state) {
     Report(state, "peakSecond", costliestSecond);
     Report(state, "peakFrame", costliestFrame);
     state.counters["crowdPeak"] = static_cast<double>(crowdPeak);
+    state.counters["triggerPairsAtPeak"] = static_cast<double>(pairsAtPeak);
     state.counters["crowdLeft"] = static_cast<double>(gm.enemies.size());
     state.counters["struck"] = march.struck();
     state.counters["toStrikeS"] = march.meanSecondsToStrike();
