@@ -14,15 +14,9 @@ namespace {
 constexpr int kBarrierUpgrade = 3;       // endless: barriers stand and are rebuilt
 constexpr int kBarrierHealthUpgrade = 10;  // endless: barrier health in percent
 
-int EndlessUpgrade(int index) {
-    GameManager* gm = GameManager::Instance();
-    SaveManager* save = gm ? gm->saveManager() : nullptr;
-    return save ? save->globalUpgradeENDLESS[static_cast<std::size_t>(index)] : 0;
-}
-
 bool BarriersOwned() {
     GameManager* gm = GameManager::Instance();
-    return gm && gm->isInEndless && EndlessUpgrade(kBarrierUpgrade) != 0;
+    return gm && gm->isInEndless && SaveManager::EndlessLevel(kBarrierUpgrade) != 0;
 }
 
 void SetShown(const Ref<GameObject>& go, bool shown) {
@@ -61,7 +55,7 @@ void BarrierController::FirstFrame() {
     } else {
         gameObject().SetActive(false);
     }
-    const int health = EndlessUpgrade(kBarrierHealthUpgrade);
+    const int health = SaveManager::EndlessLevel(kBarrierHealthUpgrade);
     if (gm && gm->isInEndless && health > 100) {
         if (BuildingFunction* b = Building()) {
             b->SetMaxHP(static_cast<float>(health) / 100.0f);
@@ -83,9 +77,7 @@ void BarrierController::Build(bool isAdmin) {
         b->state = BuildingState::Normal;
         b->Revive();
     }
-    ResourceManager* ledger = gm ? gm->resourceManager() : nullptr;
-    if (!ledger) return;
-    for (int r = 1; r <= gm->currentResTypeNum; ++r) ledger->AddResource(r, -gm->barrierCost[static_cast<std::size_t>(r)]);
+    if (gm) gm->Pay(gm->barrierCost);
 }
 
 void BarrierController::Rebuild() {
@@ -98,22 +90,13 @@ void BarrierController::Destroyed() {
     SetShown(basementPart, true);
 }
 
-bool BarrierController::CanPay() const {
-    GameManager* gm = GameManager::Instance();
-    ResourceManager* ledger = gm ? gm->resourceManager() : nullptr;
-    if (!ledger) return false;
-    for (int r = 1; r <= gm->currentResTypeNum; ++r)
-        if (ledger->GetResource(r) < gm->barrierCost[static_cast<std::size_t>(r)]) return false;
-    return true;
-}
-
 void BarrierController::OnTriggerEnter(Collider& other) {
     if (other.isTrigger || !other.gameObject().CompareTag("Player")) return;
     if (isActivated) {
         // The barrier menu opens here once the menus exist.
         return;
     }
-    if (CanPay()) Build(false);
+    if (GameManager* gm = GameManager::Instance(); gm && gm->CanAfford(gm->barrierCost)) Build(false);
 }
 
 // One such routine runs per barrier, each setting every barrier from the shared menu.

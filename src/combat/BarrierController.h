@@ -37,7 +37,6 @@ public:
 private:
     void FirstFrame();
     BuildingFunction* Building() const;
-    bool CanPay() const;
     Routine AutoUpdateAttributes();
 };
 

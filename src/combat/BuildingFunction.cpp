@@ -5,20 +5,13 @@
 
 #include "combat/BarrierController.h"
 #include "combat/LifeBarController.h"
+#include "combat/TowerController.h"
 #include "core/GameManager.h"
 #include "host/core/Time.h"
 #include "ui/EmphasizeAnimator.h"
 #include "world/Warehouse.h"
 
 namespace qv {
-
-namespace {
-
-bool IsTower(GameObject& /*building*/) {
-    return false;  // towers answer here once they exist
-}
-
-}  // namespace
 
 void BuildingFunction::Emphasize(GameObject& building, float rate) {
     auto* pulse = building.GetComponent<EmphasizeAnimator>();
@@ -50,7 +43,8 @@ void BuildingFunction::GetHit(float atk) {
     GameManager* gm = GameManager::Instance();
     if (state == BuildingState::Dead || (gm && gm->isCheat)) return;
     nowHP -= gm ? gm->CalDamage(atk, defRate) : atk;
-    Emphasize(gameObject(), IsTower(gameObject()) ? 1.1f : 1.3f);
+    const bool isTower = gameObject().GetComponent<TowerController>() != nullptr;
+    Emphasize(gameObject(), isTower ? 1.1f : 1.3f);
     // The building-hit sound plays here once sound effects exist.
     if (nowHP < 0.0f) nowHP = 0.0f;
     if (LifeBarController* b = barCon.get()) b->SetBar(nowHP / maxHp);
@@ -61,9 +55,10 @@ void BuildingFunction::GetHit(float atk) {
     Destroyed();
 }
 
-// Hands the destroyed building to its own controller: worker houses and towers join this list
-// once they exist, before the warehouse.
+// Hands the destroyed building to its own controller: worker houses join this list once they
+// exist, before the towers.
 void BuildingFunction::Destroyed() {
+    if (auto* tower = gameObject().GetComponent<TowerController>()) return tower->Destroyed();
     if (auto* warehouse = gameObject().GetComponent<WarehouseController>()) return warehouse->Destroyed();
     if (auto* barrier = gameObject().GetComponent<BarrierController>()) return barrier->Destroyed();
     throw std::logic_error("not implemented: a destroyed building with no building controller");

@@ -2,7 +2,8 @@
 
 namespace qv {
 
-// Registers the fight, building-health, generator and wave classes and their enumerations.
+// Registers the fight, building-health, generator, wave, tower, projectile and fighter classes
+// and their enumerations.
 void RegisterCombatClasses();
 
 }  // namespace qv

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "combat/ArrowController.h"
 #include "combat/BarrierController.h"
 #include "combat/BuildingFunction.h"
 #include "combat/EnemyController.h"
@@ -316,8 +317,11 @@ void FightFunction::HitTarget() {
     } else if (!ShootsShells()) {
         fight->GetHit(2.0f * atk);
     } else if (!cannonShell.empty()) {
-        Instantiate(cannonShell, transform().position());
-        // The shell's projectile takes over 2 x atk and atkTarget here once projectiles exist.
+        GameObject* shell = Instantiate(cannonShell, transform().position());
+        if (auto* projectile = shell->GetComponent<ArrowController>()) {
+            projectile->atk = WrappingMul(fightData.atk, 2);
+            projectile->SetTarget(target);
+        }
         // The light cannon's shot sound plays here once sound effects exist.
     }
 }
@@ -552,17 +556,5 @@ void FightFunction::Describe(ClassInfo<FightFunction>& c) {
         .op<void>("AtkCD", std::function<void(F&, float)>([](F& f, float t) { f.StartRoutine(f.AtkCD(t)); }))
         .op<void>("Sleep", std::function<void(F&, float)>([](F& f, float t) { f.StartRoutine(f.Sleep(t)); }));
 }
-
-// The attack reach on a child object ----------------------------------------------------------
-
-void AttackRangeDetector::OnTriggerEnter(Collider& other) {
-    if (FightFunction* f = fight.get(); f && !other.isTrigger) f->EnemyEnter(other.gameObject());
-}
-
-void AttackRangeDetector::OnTriggerExit(Collider& other) {
-    if (FightFunction* f = fight.get(); f && !other.isTrigger) f->EnemyExit(other.gameObject());
-}
-
-void AttackRangeDetector::Describe(ClassInfo<AttackRangeDetector>& c) { c.field("fight", &AttackRangeDetector::fight); }
 
 }  // namespace qv

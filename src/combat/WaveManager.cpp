@@ -20,11 +20,6 @@ namespace {
 constexpr int kBarrierUpgrade = 3;  // endless: barriers stand again after each wave
 constexpr int kWinningWaves = 20;
 
-int EndlessUpgrade(GameManager& gm, int index) {
-    SaveManager* save = gm.saveManager();
-    return save ? save->globalUpgradeENDLESS[static_cast<std::size_t>(index)] : 0;
-}
-
 // The countdown's whole seconds, cut toward zero; a value set from outside that no int holds
 // shows as the nearest one.
 int WholeSeconds(float seconds) {
@@ -176,7 +171,7 @@ void WaveManager::WaveOver() {
     if (IsPastLastWave()) EndCycle();
     else ShowWaveWindow();
     // The status menu's ShowLeaveButton joins here once the status menu exists.
-    if (gm->isInEndless && EndlessUpgrade(*gm, kBarrierUpgrade) != 0) {
+    if (gm->isInEndless && SaveManager::EndlessLevel(kBarrierUpgrade) != 0) {
         const GameManager::ObjectList barriers = gm->barriers;
         for (const Ref<GameObject>& go : barriers)
             if (GameObject* o = go.get())

@@ -169,6 +169,20 @@ bool GameManager::RegisterWoodStore() {
 
 // Utilities ---------------------------------------------------------------------------------
 
+bool GameManager::CanAfford(const PriceTable& price) {
+    ResourceManager* ledger = resourceManager();
+    if (!ledger) return false;
+    for (int r = 1; r <= currentResTypeNum; ++r)
+        if (ledger->GetResource(r) < price[static_cast<std::size_t>(r)]) return false;
+    return true;
+}
+
+void GameManager::Pay(const PriceTable& price) {
+    ResourceManager* ledger = resourceManager();
+    if (!ledger) return;
+    for (int r = 1; r <= currentResTypeNum; ++r) ledger->AddResource(r, -price[static_cast<std::size_t>(r)]);
+}
+
 float GameManager::CalDamage(float atk, float defRate) {
     if (defRate < 0.0f || defRate > 1.0f) Log::Info("防御力取值不合法");
     return (1.0f - defRate) * atk;

@@ -150,6 +150,11 @@ public:
     static CharType GetMonsterByID(int id);
     static int GetResID(int resType);
 
+    // Whether the ledger holds a price of every resource kind in play, and paying it (without a
+    // check: a stock may go below zero).
+    bool CanAfford(const PriceTable& price);
+    void Pay(const PriceTable& price);
+
     // Level-wide actions.
     void SetRobotSpeedBuff(int newBuff);
     void SetRobotPocketSize(int newSize);

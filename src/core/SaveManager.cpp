@@ -1,6 +1,7 @@
 #include "core/SaveManager.h"
 
 #include "core/GameManager.h"
+#include "host/core/Errors.h"
 
 namespace qv {
 
@@ -14,6 +15,12 @@ bool SaveManager::Owned(int upgradeID) {
     GameManager* gm = GameManager::Instance();
     SaveManager* save = gm ? gm->saveManager() : nullptr;
     return save && save->GetGlobalUpgrade(upgradeID);
+}
+
+int SaveManager::EndlessLevel(int index) {
+    GameManager* gm = GameManager::Instance();
+    SaveManager* save = gm ? gm->saveManager() : nullptr;
+    return save ? save->globalUpgradeENDLESS[CheckedIndex(index, save->globalUpgradeENDLESS.size(), "EndlessLevel")] : 0;
 }
 
 void SaveManager::Describe(ClassInfo<SaveManager>& c) {

@@ -18,6 +18,8 @@ public:
     bool GetGlobalUpgrade(int upgradeID) const;
     // The same asked of the game's save manager; false while there is none.
     static bool Owned(int upgradeID);
+    // The level of endless upgrade `index` in the game's save manager; 0 while there is none.
+    static int EndlessLevel(int index);
 
     static void Describe(ClassInfo<SaveManager>& c);
 };

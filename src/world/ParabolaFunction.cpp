@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "combat/ArrowController.h"
 #include "host/core/Time.h"
 
 namespace qv {
@@ -13,21 +14,31 @@ constexpr float kMaxPitch = 42.0f;
 
 }  // namespace
 
+void ParabolaFunction::SetTarget(GameObject* target) {
+    target_trans = target;
+    (void)Goal();
+}
+
 void ParabolaFunction::Start() {
     m_trans = &gameObject();
-    if (GameObject* target = target_trans.get())
-        distanceToTarget = glm::distance(transform().position(), target->transform().position());
+    if (target_trans.alive()) distanceToTarget = glm::distance(transform().position(), Goal());
     StartRoutine(Fly());
+}
+
+Vec3 ParabolaFunction::Goal() {
+    if (GameObject* target = target_trans.get()) {
+        lastTargetPosition_ = target->transform().position();
+        knowsTargetPosition_ = true;
+    }
+    return knowsTargetPosition_ ? lastTargetPosition_ : transform().position();
 }
 
 // Each frame: face the target, lift the nose in proportion to the distance still to go, and
 // move along the nose. The climb flattens as the target comes nearer and follows it if it moves.
 Routine ParabolaFunction::Fly() {
     while (move_flag) {
-        GameObject* target = target_trans.get();
-        if (!target) co_return;  // gone mid-flight: nothing left to hit
         Transform& self = transform();
-        const Vec3 toTarget = target->transform().position() - self.position();
+        const Vec3 toTarget = Goal() - self.position();
         const float d = glm::length(toTarget);
         if (d > 1e-6f) self.SetRotation(LookRotation(toTarget / d));
         const float ratio = distanceToTarget > 0.0f ? std::min(1.0f, d / distanceToTarget) : 0.0f;
@@ -37,7 +48,7 @@ Routine ParabolaFunction::Fly() {
         self.Translate(self.forward() * std::min(speed * Time::deltaTime(), d));
         co_await NextFrame{};
     }
-    // the tower projectile's hit handler is called here once towers exist
+    if (auto* projectile = gameObject().GetComponent<ArrowController>()) projectile->HitTarget(target_trans.get());
 }
 
 void ParabolaFunction::Describe(ClassInfo<ParabolaFunction>& c) {
@@ -48,6 +59,7 @@ void ParabolaFunction::Describe(ClassInfo<ParabolaFunction>& c) {
         .field("distanceToTarget", &P::distanceToTarget)
         .field("move_flag", &P::move_flag)
         .field("m_trans", &P::m_trans)
+        .op("SetTarget", &P::SetTarget)
         .op("Fly", std::function<void(P&)>([](P& p) { p.StartRoutine(p.Fly()); }));
 }
 

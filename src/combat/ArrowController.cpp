@@ -1,0 +1,71 @@
+#include "combat/ArrowController.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "combat/EnemyController.h"
+#include "combat/FightFunction.h"
+#include "host/core/Engine.h"
+#include "host/physics/Collider.h"
+#include "host/scene/SceneLoader.h"
+#include "world/ParabolaFunction.h"
+
+namespace qv {
+
+void ArrowController::SetTarget(GameObject* target) {
+    if (auto* flight = gameObject().GetComponent<ParabolaFunction>()) flight->SetTarget(target);
+}
+
+void ArrowController::HitTarget(GameObject* target) {
+    if (!enemyInRange.empty()) return Burst();
+    if (target) return Stick(target);
+    Destroy(&gameObject());  // its target went in flight and there is nothing to stick in
+}
+
+// Every monster still in the volume takes the hit, the target only if it is among them.
+void ArrowController::Burst() {
+    const std::vector<Ref<GameObject>> caught = enemyInRange;  // a hit may change the list
+    for (const Ref<GameObject>& each : caught)
+        if (GameObject* go = each.get())
+            if (auto* fight = go->GetComponent<FightFunction>()) fight->GetHit(static_cast<float>(atk));
+    if (!explosionEffect.empty()) Instantiate(explosionEffect, transform().position());
+    // The effect's boom (a sound-effect component with its boom flag) joins here once sound
+    // effects exist.
+    Destroy(&gameObject());
+}
+
+// Stuck in the target it moves with it; its volume has nothing more to catch.
+void ArrowController::Stick(GameObject* target) {
+    for (Collider* volume : gameObject().GetComponents<Collider>()) volume->SetEnabled(false);
+    gameObject().SetParent(target, true);
+    StartRoutine(WaitAndDisappear());
+    if (auto* fight = target->GetComponent<FightFunction>()) fight->GetHit(static_cast<float>(atk));
+}
+
+Routine ArrowController::WaitAndDisappear() {
+    co_await WaitSeconds{kStickSeconds};
+    Destroy(&gameObject());
+}
+
+// A monster's own volumes (a reach, say) are not its body.
+void ArrowController::OnTriggerEnter(Collider& other) {
+    if (!other.isTrigger && other.gameObject().GetComponent<EnemyController>()) enemyInRange.push_back(&other.gameObject());
+}
+
+void ArrowController::OnTriggerExit(Collider& other) {
+    GameObject* go = &other.gameObject();
+    const auto found = std::find_if(enemyInRange.begin(), enemyInRange.end(), [go](const Ref<GameObject>& r) { return r.get() == go; });
+    if (found != enemyInRange.end()) enemyInRange.erase(found);
+}
+
+void ArrowController::Describe(ClassInfo<ArrowController>& c) {
+    using A = ArrowController;
+    c.field("atk", &A::atk)
+        .field("explosionEffect", &A::explosionEffect)
+        .field("enemyInRange", &A::enemyInRange)
+        .op("SetTarget", &A::SetTarget)
+        .op("HitTarget", &A::HitTarget)
+        .op<void>("WaitAndDisappear", std::function<void(A&)>([](A& a) { a.StartRoutine(a.WaitAndDisappear()); }));
+}
+
+}  // namespace qv
