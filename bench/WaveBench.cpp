@@ -1,8 +1,9 @@
-// The heaviest standard wave: cycle 5, wave 20, on the real island with every chunk open, from
-// the four corner generators, 72 monsters each, one from each every half second. They march to
-// the warehouse and the main chunk's barriers (stood up for the fight, and kept standing, so the
-// whole crowd strikes), the hero stands by the warehouse and fights what comes into its reach,
-// thirty robots are called home as a wave start calls them. From 40 s on, when the whole wave is
+// The heaviest standard wave: cycle 5, wave 20, on the real island with every chunk open, started
+// by the island's wave window, from the four corner generators, 72 monsters each of the wave's
+// mix, one from each every half second. They march to the warehouse, the town centre and the
+// main chunk's barriers (stood up for the fight; all kept standing, so the whole crowd strikes),
+// the town centre shoots and the hero by the warehouse fights what comes into their reach, thirty
+// robots are called home as a wave start calls them. From 40 s on, when the whole wave is
 // out, the oldest living monster falls every eighth of a second (the rate they came out at), and
 // the bodies are removed as the game removes them; the run ends with the wave over.
 //
@@ -27,7 +28,7 @@
 #include "combat/BarrierController.h"
 #include "combat/BuildingFunction.h"
 #include "combat/FightFunction.h"
-#include "combat/MonsterGenController.h"
+#include "combat/WaveManager.h"
 #include "host/audio/NullAudio.h"
 #include "host/platform/Platform.h"
 
@@ -43,30 +44,6 @@ constexpr double kFirstFall = 40.0;     // seconds into the wave; the last relea
 constexpr double kFallEvery = 0.125;    // the four generators' release rate
 constexpr double kWaveSeconds = 82.0;   // releases, march, strikes, falls, and the last removal
 constexpr float kFelling = 1e9f;        // a hit no monster outlives
-
-// The template of each kind, Slime to GiantWizard, in the generators' order.
-const std::array<std::string, 8> kMonsterTemplates = {"TestMonster", "TestMonster", "TestMonster", "TestMonster",
-                                                      "TestMonster", "TestMonster", "TestMonster", "TestMonster"};
-
-constexpr std::array<TemplateRef MonsterGenController::*, 8> kTemplateFields = {
-    &MonsterGenController::slime, &MonsterGenController::turtle, &MonsterGenController::boxer,
-    &MonsterGenController::chest, &MonsterGenController::grunt, &MonsterGenController::giantBoxer,
-    &MonsterGenController::wizard, &MonsterGenController::giantWizard};
-
-// A generator at each corner chunk's generator site, registered.
-std::vector<MonsterGenController*> PlaceGenerators(Engine& engine) {
-    std::vector<MonsterGenController*> generators;
-    for (const char* corner : {"-2_-2", "2_-2", "-2_2", "2_2"}) {
-        GameObject* site = engine.FindByPath(std::string("Island/Chunk_") + corner + "/RealPart/GeneratorSite");
-        GameObject* go = engine.CreateObject("MonsterGen", site);
-        go->transform().SetLocalPosition(Vec3(0.0f));
-        auto* generator = go->AddComponent<MonsterGenController>();
-        for (std::size_t k = 0; k < kTemplateFields.size(); ++k) generator->*kTemplateFields[k] = TemplateRef{kMonsterTemplates[k]};
-        generators.push_back(generator);
-    }
-    engine.RunFrame(kFrame);
-    return generators;
-}
 
 // The main chunk's barriers stand only in the endless mode; here they are put up for the fight.
 void StandBarriers(GameManager& gm) {
@@ -161,14 +138,14 @@ void BM_HeaviestWave(benchmark::State& state) {
     GameManager& gm = *GameManager::Instance();
     gm.gameCycleNum = kCycle;
     bench::MakeRobots(kRobots);
-    for (int i = 0; i < 1800; ++i) engine.RunFrame(kFrame);  // the robots spread out to work
     StandBarriers(gm);
-    const std::vector<MonsterGenController*> generators = PlaceGenerators(engine);
+    auto* waves = GameObject::Find("WaveInfo")->GetComponent<WaveManager>();
+    waves->waveTimeDown = 100000.0f;                          // no wave while the robots spread out
+    for (int i = 0; i < 1800; ++i) engine.RunFrame(kFrame);  // to work
 
-    // As the wave schedule starts a wave.
-    gm.isEnemyWaveIn = true;
-    gm.CallbackRobot();
-    for (MonsterGenController* generator : generators) generator->StartGenWave(kWave);
+    // The wave window's countdown runs out: every corner generator is told the wave's number.
+    waves->waveCnt = kWave;
+    waves->waveTimeDown = 0.0f;
 
     engine.SetPhaseTiming(true);
     MarchLog march;
@@ -210,6 +187,7 @@ void BM_HeaviestWave(benchmark::State& state) {
     Report(state, "wave", whole);
     Report(state, "peakSecond", costliestSecond);
     Report(state, "peakFrame", costliestFrame);
+    state.counters["generators"] = static_cast<double>(gm.monsterGen.size());
     state.counters["crowdPeak"] = static_cast<double>(crowdPeak);
     state.counters["triggerPairsAtPeak"] = static_cast<double>(pairsAtPeak);
     state.counters["crowdLeft"] = static_cast<double>(gm.enemies.size());

@@ -24,11 +24,9 @@ constexpr float kMovedElsewhere = 1e-3f;
 constexpr float kFinalApproachTime = NavigationWorld::kAvoidanceHorizon / 2.0f;
 // Slower than this, an agent keeps its heading.
 constexpr float kTurnMinSpeed = 0.01f;
-// Agents look for agents to steer round and edges to keep from this many radii away: in a packed
-// crowd that still takes in more than the crowd's six nearest, and the search for neighbours and
-// nearby edges, most of a step's cost in a crowd pressing round a building, covers less than
-// half the ground a wider reach would (the edges are looked up again after a quarter of it).
-constexpr float kCollisionQueryRadii = 4.0f;
+// Agents look for agents to steer round and edges to keep from this many radii away: more than
+// the crowd's six nearest at any busy spot, and each step looks at fewer mesh polygons.
+constexpr float kCollisionQueryRadii = 6.0f;
 // How far along its path, in radii, an agent looks for a shortcut, and on one crowd step in how
 // many: a raycast along the mesh each step is a good part of an agent's cost, and a shortcut
 // taken a few steps late is not seen.
