@@ -5,6 +5,7 @@
 
 #include "combat/EnemyController.h"
 #include "combat/FightFunction.h"
+#include "combat/TowerController.h"
 #include "host/core/Engine.h"
 #include "host/physics/Collider.h"
 #include "host/scene/SceneLoader.h"
@@ -26,8 +27,7 @@ void ArrowController::HitTarget(GameObject* target) {
 void ArrowController::Burst() {
     const std::vector<Ref<GameObject>> caught = enemyInRange;  // a hit may change the list
     for (const Ref<GameObject>& each : caught)
-        if (GameObject* go = each.get())
-            if (auto* fight = go->GetComponent<FightFunction>()) fight->GetHit(static_cast<float>(atk));
+        if (GameObject* go = each.get()) Strike(*go);
     if (!explosionEffect.empty()) Instantiate(explosionEffect, transform().position());
     // The effect's boom (a sound-effect component with its boom flag) joins here once sound
     // effects exist.
@@ -39,7 +39,18 @@ void ArrowController::Stick(GameObject* target) {
     for (Collider* volume : gameObject().GetComponents<Collider>()) volume->SetEnabled(false);
     gameObject().SetParent(target, true);
     StartRoutine(WaitAndDisappear());
-    if (auto* fight = target->GetComponent<FightFunction>()) fight->GetHit(static_cast<float>(atk));
+    Strike(*target);
+}
+
+// The hit; the tower that fired is credited when it is the one that kills.
+void ArrowController::Strike(GameObject& monster) {
+    auto* fight = monster.GetComponent<FightFunction>();
+    if (!fight) return;
+    const bool wasAlive = !fight->IsDead();
+    fight->GetHit(static_cast<float>(atk));
+    if (!wasAlive || !fight->IsDead()) return;
+    if (GameObject* shooter = tower.get())
+        if (auto* controller = shooter->GetComponent<TowerController>()) ++controller->killCount;
 }
 
 Routine ArrowController::WaitAndDisappear() {
@@ -63,6 +74,7 @@ void ArrowController::Describe(ClassInfo<ArrowController>& c) {
     c.field("atk", &A::atk)
         .field("explosionEffect", &A::explosionEffect)
         .field("enemyInRange", &A::enemyInRange)
+        .field("tower", &A::tower)
         .op("SetTarget", &A::SetTarget)
         .op("HitTarget", &A::HitTarget)
         .op<void>("WaitAndDisappear", std::function<void(A&)>([](A& a) { a.StartRoutine(a.WaitAndDisappear()); }));

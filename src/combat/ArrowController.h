@@ -19,6 +19,7 @@ public:
     int atk = 0;  // what each hit deals
     TemplateRef explosionEffect;
     std::vector<Ref<GameObject>> enemyInRange;  // monsters inside the projectile's own volume
+    Ref<GameObject> tower;  // the tower that fired it, credited with its kills; none for a gunner's
 
     void SetTarget(GameObject* target);
     // Arrival; a target that went in flight arrives as none, at its last position.
@@ -33,6 +34,7 @@ public:
 private:
     void Burst();
     void Stick(GameObject* target);
+    void Strike(GameObject& monster);
 };
 
 }  // namespace qv

@@ -82,17 +82,6 @@ void RemoveAll(std::vector<Ref<GameObject>>& list, GameObject* go) {
     std::erase_if(list, [go](const Ref<GameObject>& r) { return r.get() == go; });
 }
 
-// A projectile of `templ` at `at` with no rotation, aimed at `target`.
-void Launch(const TemplateRef& templ, const Vec3& at, int atk, GameObject* target) {
-    if (templ.empty()) return;
-    GameObject* shot = Instantiate(templ, at);
-    ArrowController* projectile = shot->GetComponent<ArrowController>();
-    if (!projectile) projectile = shot->GetComponentInChildren<ArrowController>(true);
-    if (!projectile) return;
-    projectile->atk = atk;
-    projectile->SetTarget(target);
-}
-
 Vec3 PositionOf(const Ref<GameObject>& point, const Transform& fallback) {
     const GameObject* go = point.get();
     return go ? go->transform().position() : fallback.position();
@@ -104,6 +93,18 @@ BuildingFunction* TowerController::Building() const { return gameObject().GetCom
 
 // Slots 1 to arrowNum, never beyond the slot arrays whatever arrowNum was set to.
 int TowerController::SlotCount() const { return std::clamp(arrowNum, 0, kSlots - 1); }
+
+// A projectile of `templ` at `at` with no rotation, aimed at `target`, that knows it came from here.
+void TowerController::Launch(const TemplateRef& templ, const Vec3& at, int atk, GameObject* target) {
+    if (templ.empty()) return;
+    GameObject* shot = Instantiate(templ, at);
+    ArrowController* projectile = shot->GetComponent<ArrowController>();
+    if (!projectile) projectile = shot->GetComponentInChildren<ArrowController>(true);
+    if (!projectile) return;
+    projectile->atk = atk;
+    projectile->tower = &gameObject();
+    projectile->SetTarget(target);
+}
 
 // Set-up ----------------------------------------------------------------------------------------
 
@@ -438,6 +439,7 @@ void TowerController::Describe(ClassInfo<TowerController>& c) {
         .field("isOnceActivated", &T::isOnceActivated)
         .field("isFirstFrame", &T::isFirstFrame)
         .field("arrowNum", &T::arrowNum)
+        .field("killCount", &T::killCount)
         .op("BuildTower", &T::BuildTower)
         .op("Destroyed", &T::Destroyed)
         .op("SetRange", &T::SetRange)

@@ -59,6 +59,7 @@ public:
     bool isOnceActivated = false;  // built at least once
     bool isFirstFrame = true;
     int arrowNum = 1;
+    int killCount = 0;  // monsters felled by this tower's projectiles
 
     void BuildTower();
     void Destroyed();
@@ -99,6 +100,7 @@ private:
     GameObject* SelectForArrow();
     GameObject* SelectForGun();
     BuildingFunction* Building() const;
+    void Launch(const TemplateRef& templ, const Vec3& at, int atk, GameObject* target);
 
     RoutineHandle autoUpdate_{};
 };

@@ -1,6 +1,7 @@
 #pragma once
 // A running game for tests: engine, platform systems (null audio), the game's classes and its
 // own data folder, stepped by hand with fixed frames.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,6 +56,20 @@ struct IslandFixture : GameFixture {
         const std::vector<std::string> out = console.Run(line);
         EXPECT_EQ(out.size(), 1u) << line;
         return out.empty() ? "" : out.back();
+    }
+    // Frame by frame until `done` holds; false if it did not within `timeout` seconds.
+    bool Until(const std::function<bool()>& done, double timeout) {
+        for (int i = 0; i < static_cast<int>(timeout / kFrame); ++i) {
+            if (done()) return true;
+            frames(1);
+        }
+        return done();
+    }
+    // The log lines written since the last call.
+    std::vector<std::string> Log() {
+        std::vector<std::string> lines = console.Run("log");
+        lines.pop_back();  // the closing "ok N"
+        return lines;
     }
 
     Console console{engine, systems.input, kFrame};

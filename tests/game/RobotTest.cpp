@@ -58,14 +58,6 @@ protected:
         return *engine.FindByPath(std::string(kMainChunk) + "Warehouse/StockDetector")->GetComponent<StockDetector>();
     }
     Vec3 Entry() { return engine.FindByPath(std::string(kMainChunk) + "Warehouse")->GetComponent<WarehouseController>()->GetEntryPos(); }
-    // Frame by frame until `done` holds; false if it did not within `timeout` seconds.
-    bool Until(const std::function<bool()>& done, double timeout) {
-        for (int i = 0; i < static_cast<int>(timeout / kFrame); ++i) {
-            if (done()) return true;
-            frames(1);
-        }
-        return done();
-    }
     // The states a robot goes through, each once per stay, until `done` holds.
     std::vector<RobotState> Trace(const RobotController& robot, const std::function<bool()>& done, double timeout) {
         std::vector<RobotState> seen{robot.state};

@@ -1,7 +1,7 @@
 // Towers on small fixtures built in code: volleys with one arrow a slot, the slots' choice and
 // its renewal, the number of arrows by upgrade, the fire rhythm, the town centre, the range and
 // its ring, projectiles that burst or stick, projectiles whose target goes in flight, ruin and
-// rebuild, the pulses, and both target rules.
+// rebuild, the pulses, both target rules, and each tower's tally of the monsters it felled.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -467,6 +467,49 @@ TEST_F(TowerTest, AProjectileWhoseTargetGoesInFlightResolvesAtTheTargetsLastPosi
         Destroy(neighbour->gameObject().parent());
         frames(1);
     }
+}
+
+// ---- The kill tally
+
+// Two towers shoot one arrow each at a Slime (40): the first to arrive leaves it at 15, the
+// second fells it and alone is credited.
+TEST_F(TowerTest, OnlyTheTowerWhoseArrowFellsAMonsterIsCreditedWithIt) {
+    TowerController* nearer = MakeTower(Vec3(0, 0, 0));
+    TowerController* farther = MakeTower(Vec3(0, 0, -7));
+    FightFunction* slime = MakeMonster(Vec3(5, 0, 0), CharType::Slime);
+    frames(1);
+    for (TowerController* tower : {nearer, farther}) {
+        tower->arrowAtk = 25;
+        tower->arrowCD = 100.0f;  // one volley each
+        tower->BuildTower();
+    }
+    ASSERT_TRUE(FramesUntil([&] { return slime->nowHP < 40.0f; }));
+    EXPECT_EQ(slime->nowHP, 15.0f);
+    EXPECT_EQ(nearer->killCount, 0);
+    ASSERT_TRUE(FramesUntil([&] { return slime->IsDead(); }));
+    EXPECT_EQ(nearer->killCount, 0);
+    EXPECT_EQ(farther->killCount, 1);
+}
+
+// A shell lands on a Chest (1500) among two live Slimes and a dead one: each Slime it fells
+// counts, the dead one does not count again, and neither does the survivor.
+TEST_F(TowerTest, AShellsBurstCreditsItsTowerWithEachMonsterItFells) {
+    TowerController* tower = MakeTower();
+    FightFunction* chest = MakeMonster(Vec3(6, 0, 0));  // the nearest and strongest: the target
+    FightFunction* left = MakeMonster(Vec3(6.8f, 0, 0.5f), CharType::Slime);
+    FightFunction* right = MakeMonster(Vec3(6.4f, 0, -0.7f), CharType::Slime);
+    FightFunction* dead = MakeMonster(Vec3(6.5f, 0, 0.6f), CharType::Slime);
+    frames(1);
+    dead->GetHit(5000);
+    tower->arrow = {};
+    tower->isBallistaDone = true;
+    tower->isCannonDone = true;
+    tower->BuildTower();
+    ASSERT_TRUE(FramesUntil([&] { return chest->nowHP < 1500.0f; }));
+    EXPECT_EQ(chest->nowHP, 1400.0f);
+    EXPECT_TRUE(left->IsDead());
+    EXPECT_TRUE(right->IsDead());
+    EXPECT_EQ(tower->killCount, 2);
 }
 
 // ---- Ruin and rebuild

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,19 +29,6 @@ protected:
         return answer.substr(3) + "/Monster";
     }
     std::string WindowText(const char* text) { return run(std::string("get WaveInfo/Window/") + text + " Text.text"); }
-    // Frame by frame until `done` holds; false if it did not within `timeout` seconds.
-    bool Until(const std::function<bool()>& done, double timeout) {
-        for (int i = 0; i < static_cast<int>(timeout / kFrame); ++i) {
-            if (done()) return true;
-            frames(1);
-        }
-        return done();
-    }
-    std::vector<std::string> Log() {
-        std::vector<std::string> lines = console.Run("log");
-        lines.pop_back();  // the closing "ok N"
-        return lines;
-    }
 };
 
 TEST_F(WaveIslandTest, EveryMonsterTemplateComesUpWithItsKindsStatistics) {

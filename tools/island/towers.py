@@ -247,12 +247,12 @@ def basement_parts():
 
 def ring_parts(radius, segments=56):
     """The reach drawn flat on the ground: a faint disc inside a dashed rim."""
-    parts = [part("cylinder", [0, 0.03, 0], [2 * radius, 0.005, 2 * radius], [1, 0.95, 0.6, 0.16])]
+    parts = [part("cylinder", [0, 0.03, 0], [2 * radius, 0.005, 2 * radius], [1, 0.95, 0.6, 0.22])]
     length = 2 * math.pi * radius / segments * 0.62
     for k in range(segments):
         a = 2 * math.pi * k / segments
-        parts.append(part("box", [math.sin(a) * radius, 0.035, math.cos(a) * radius], [length, 0.01, 0.09],
-                          [1, 0.92, 0.45, 0.85], [0, math.degrees(a) + 90, 0]))
+        parts.append(part("box", [math.sin(a) * radius, 0.035, math.cos(a) * radius], [length, 0.01, 0.14],
+                          [1, 0.86, 0.3, 0.95], [0, math.degrees(a) + 90, 0]))
     return parts
 
 
@@ -310,7 +310,7 @@ def arrow_parts(length, thick, head, fletch):
     parts = [part("cylinder", [0, 0, 0], [thick, length, thick], [0.86, 0.7, 0.45], [90, 0, 0]),
              part("cone", [0, 0, half + head / 2], [thick * 2.4, head, thick * 2.4], STEEL, [90, 0, 0])]
     for roll in (0, 90):
-        parts.append(part("box", [0, 0, -half + 0.06], [0.01, thick * 3.5, 0.14], fletch, [0, 0, roll]))
+        parts.append(part("box", [0, 0, -half + 0.08], [0.015, thick * 4, 0.18], fletch, [0, 0, roll]))
     return parts
 
 
@@ -322,12 +322,13 @@ def stick_projectile(name, parts, speed):
         flight(speed)]}
 
 
+# Drawn larger than life, as the guns are: at the game's distance a true-sized arrow is a speck.
 def arrow_template():
-    return stick_projectile("Arrow", arrow_parts(0.5, 0.035, 0.1, [0.98, 0.96, 0.92]), 12)
+    return stick_projectile("Arrow", arrow_parts(0.7, 0.055, 0.14, [0.98, 0.96, 0.92]), 12)
 
 
 def bolt_template():
-    return stick_projectile("BallistaBolt", arrow_parts(0.8, 0.06, 0.16, [0.85, 0.22, 0.2]), 14)
+    return stick_projectile("BallistaBolt", arrow_parts(1.0, 0.085, 0.2, [0.85, 0.22, 0.2]), 14)
 
 
 SHELL_BURST = 1.3   # the shell's volume: the monsters it hits where it lands
@@ -349,20 +350,22 @@ def explosion_template():
     """The shell's burst over the ground where it lands: fire, smoke and flying bits, about as
     wide as the shell's reach."""
     rng = random.Random(11)
-    parts = [part("cylinder", [0, 0.02, 0], [2 * SHELL_BURST, 0.02, 2 * SHELL_BURST], [0.2, 0.16, 0.12, 0.5]),
-             part("sphere", [0, 0.35, 0], [1.1, 0.8, 1.1], [1, 0.62, 0.15, 0.85]),
-             part("sphere", [0, 0.4, 0], [0.7, 0.6, 0.7], [1, 0.92, 0.5, 0.95])]
+    # The fire rises above the monsters it catches (the tall ones stand a good 1 high), and the
+    # ground flashes, so the burst reads over what stands in it.
+    parts = [part("cylinder", [0, 0.02, 0], [2 * SHELL_BURST, 0.02, 2 * SHELL_BURST], [1, 0.55, 0.15, 0.45]),
+             part("sphere", [0, 0.75, 0], [1.3, 1.1, 1.3], [1, 0.62, 0.15, 0.85]),
+             part("sphere", [0, 0.85, 0], [0.8, 0.7, 0.8], [1, 0.92, 0.5, 0.95])]
     for k in range(7):
         a = 2 * math.pi * k / 7 + rng.uniform(-0.3, 0.3)
         d = rng.uniform(0.4, 0.8)
         s = rng.uniform(0.35, 0.6)
         g = rng.uniform(0.35, 0.55)
-        parts.append(part("sphere", [math.sin(a) * d, rng.uniform(0.3, 0.8), math.cos(a) * d], [s, s * 0.85, s],
+        parts.append(part("sphere", [math.sin(a) * d, rng.uniform(0.6, 1.3), math.cos(a) * d], [s, s * 0.85, s],
                           [g, g, g * 0.95, 0.7]))
     for k in range(8):
         a = 2 * math.pi * k / 8
         d = rng.uniform(0.7, 1.1)
-        parts.append(part("box", [math.sin(a) * d, rng.uniform(0.3, 1.0), math.cos(a) * d], [0.07, 0.07, 0.07],
+        parts.append(part("box", [math.sin(a) * d, rng.uniform(0.4, 1.5), math.cos(a) * d], [0.07, 0.07, 0.07],
                           [1, 0.5, 0.1], [rng.uniform(0, 90), rng.uniform(0, 90), 0]))
     return {"name": "Explosion", "components": [mesh(parts, castShadows=False),
                                                {"class": "EffectLifetime", "lifetime": 0.6, "startScale": 0.5}]}
