@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/GameClasses.h"
+#include "core/StartScene.h"
 #include "host/core/Application.h"
 #include "host/desktop/DesktopFace.h"
 #include "host/desktop/DesktopWindow.h"
@@ -63,8 +64,7 @@ int CannotUseDataFolder(const qv::DataFolderError& e) {
 
 int main(int argc, char** argv) {
     qv::RunOptions options;
-    // The island is where play starts until the title menu leads there.
-    options.firstScene = "MainScene";
+    bool sceneChosen = false;
     bool headless = false;
     bool checkData = false;
     for (int i = 1; i < argc; ++i) {
@@ -75,7 +75,10 @@ int main(int argc, char** argv) {
         else if (arg == "--dt") options.frameTime = ParseWhole<double>(arg, Next(i, argc, argv), "a number of seconds");
         else if (arg == "--data-dir") options.dataDir = Next(i, argc, argv);
         else if (arg == "--content") options.contentDir = Next(i, argc, argv);
-        else if (arg == "--scene") options.firstScene = Next(i, argc, argv);
+        else if (arg == "--scene") {
+            options.firstScene = Next(i, argc, argv);
+            sceneChosen = true;
+        }
         else if (arg == "--check-data") checkData = true;
         else if (arg == "--version") {
             std::cout << qv::Application::productName() << ' ' << qv::Application::version() << '\n';
@@ -87,6 +90,8 @@ int main(int argc, char** argv) {
     }
     if (!(options.frameTime > 0.0 && options.frameTime <= 1.0)) Usage("--dt must be in (0, 1] seconds");
 
+    // Play starts at the title menu; a scene named on the command line starts there instead.
+    qv::StartScene::isRedirectToMenu = !sceneChosen;
     if (checkData) return qv::CheckData(options, std::cout, qv::RegisterGameClasses);
 
     if (!options.script.empty() && !CanReadScript(options.script)) return CannotReadScript(options.script);
