@@ -13,8 +13,7 @@ public:
 
     // Runs once, when the first scene is about to be built.
     static void Initialize();
-
-private:
+    // The manager's state as the scene-change routine into `sceneName` leaves it.
     static void EnterAsTheFlowWould(const std::string& sceneName);
 };
 
