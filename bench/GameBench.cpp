@@ -8,21 +8,17 @@
 
 #include <memory>
 
-#include "core/GameClasses.h"
-#include "core/GameManager.h"
+#include "GameIsland.h"
 #include "host/audio/NullAudio.h"
-#include "host/core/Engine.h"
 #include "host/physics/Physics.h"
 #include "host/physics/Rigidbody.h"
 #include "host/platform/Platform.h"
-#include "host/scene/SceneLoader.h"
-#include "world/ChunkController.h"
-#include "world/RobotController.h"
 
 namespace qv {
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
+using bench::kFrame;
+using bench::OpenTheIsland;
 
 // Pieces dropped in layers behind the hero's start; they spread to a heap of about 5 x 5 that
 // the hero's laps pass by.
@@ -42,19 +38,6 @@ int Awake(const std::vector<Ref<Rigidbody>>& pile) {
     int awake = 0;
     for (const Ref<Rigidbody>& body : pile) awake += body && !body->isSleeping() ? 1 : 0;
     return awake;
-}
-
-// The main scene with every chunk bought.
-void OpenTheIsland(Engine& engine) {
-    GameManager::isAppQuiting = false;
-    GameManager::m_Instance = nullptr;
-    RegisterGameClasses();
-    engine.LoadFirstScene("MainScene");
-    engine.RunFrame(kFrame);
-    for (auto& row : GameManager::Instance()->Chunks)
-        for (const Ref<GameObject>& cell : row)
-            if (GameObject* go = cell.get()) go->GetComponent<ChunkController>()->BuyChunk(true);
-    for (int i = 0; i < 120; ++i) engine.RunFrame(kFrame);  // the pulses settle, the mesh is rebuilt
 }
 
 void BM_CalmFrame(benchmark::State& state) {
@@ -98,13 +81,7 @@ void BM_RobotsGathering(benchmark::State& state) {
     Engine engine;
     PlatformSystems systems(std::make_unique<NullAudio>());
     OpenTheIsland(engine);
-    const ResType kinds[] = {ResType::Wood, ResType::Stone, ResType::Crystal};
-    for (int i = 0; i < state.range(0); ++i) {
-        const int chunk = i % 25;
-        const Vec3 at(5.0f * (chunk % 5 - 2) + 0.5f * (i / 25), 0.0f, 5.0f * (chunk / 5 - 2));
-        GameObject* made = Instantiate(TemplateRef{"WorkerRobot"}, at);
-        made->FindChild("Robot")->GetComponent<RobotController>()->robotType = kinds[i % 3];
-    }
+    bench::MakeRobots(static_cast<int>(state.range(0)));
     for (int i = 0; i < 1800; ++i) engine.RunFrame(kFrame);
     for (auto _ : state) engine.RunFrame(kFrame);
     state.counters["triggerPairs"] = static_cast<double>(systems.physics.triggerPairCount());

@@ -15,14 +15,22 @@ using namespace qv;
 
 constexpr float kIslandHalf = 12.5f;
 
-// The whole island: 25 chunks of 5 x 5, a dozen rocks and huts standing on it.
-void BuildIsland(Engine& engine) {
+// The whole island: 25 chunks of 5 x 5, a dozen rocks and huts standing on it. With `closedLand`,
+// as the second cycle starts: the centre and the corners open, the rest restricted ground a step
+// lower (closed land, which only monsters walk).
+void BuildIsland(Engine& engine, bool closedLand = false) {
     GameObject* island = engine.CreateObject("Island");
     for (int cx = 0; cx < 5; ++cx)
         for (int cz = 0; cz < 5; ++cz) {
             GameObject* chunk = engine.CreateObject("Chunk_" + std::to_string(cx) + "_" + std::to_string(cz), island);
             chunk->transform().SetLocalPosition({cx * 5.0f + 2.5f - kIslandHalf, -0.5f, cz * 5.0f + 2.5f - kIslandHalf});
-            chunk->AddComponent<NavGround>()->size = {5.0f, 1.0f, 5.0f};
+            auto* ground = chunk->AddComponent<NavGround>();
+            ground->size = {5.0f, 1.0f, 5.0f};
+            const bool open = (cx == 2 && cz == 2) || ((cx == 0 || cx == 4) && (cz == 0 || cz == 4));
+            if (closedLand && !open) {
+                ground->area = NavArea::Restricted;
+                chunk->transform().SetLocalPosition(chunk->transform().localPosition() - Vec3(0, 0.12f, 0));
+            }
         }
     const Vec3 spots[] = {{-9, 0, -8}, {-4, 0, -10}, {3, 0, -9}, {9, 0, -6}, {-10, 0, 0}, {-3, 0, -2},
                           {4, 0, 1},   {10, 0, 3},   {-8, 0, 8}, {-1, 0, 7}, {5, 0, 9},   {9, 0, 10}};
@@ -64,6 +72,17 @@ void BM_RebuildIsland(benchmark::State& state) {
     state.counters["polygons"] = world.polygonCount();
 }
 BENCHMARK(BM_RebuildIsland)->ArgName("cell")->Arg(10)->Arg(15)->Arg(20)->Unit(benchmark::kMillisecond);
+
+// The island of the second cycle's start, at the default cell size.
+void BM_RebuildIslandWithClosedLand(benchmark::State& state) {
+    Log::SetEcho(false);
+    Engine engine;
+    NavigationWorld world;
+    BuildIsland(engine, true);
+    for (auto _ : state) world.Rebuild();
+    state.counters["polygons"] = world.polygonCount();
+}
+BENCHMARK(BM_RebuildIslandWithClosedLand)->Unit(benchmark::kMillisecond);
 
 // One frame of 300 agents walking between places on the island; each one that arrives is given
 // the next place, as the game's workers would be.

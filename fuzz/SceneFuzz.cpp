@@ -27,11 +27,15 @@ namespace fs = std::filesystem;
 
 const char* const kInputName = "Fuzz";
 
-// Links every file of `from` into `to`, so the real data sits beside the fuzzed file.
+// Links every file of `from` into `to`, so the real data sits beside the fuzzed file. A name
+// already linked keeps its first file: the game's templates come first, and a test fixture of
+// the same name stands aside.
 void LinkFiles(const fs::path& from, const fs::path& to) {
     fs::create_directories(to);
-    for (const auto& entry : fs::directory_iterator(from))
-        if (entry.is_regular_file()) fs::create_symlink(fs::absolute(entry.path()), to / entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(from)) {
+        const fs::path link = to / entry.path().filename();
+        if (entry.is_regular_file() && !fs::exists(fs::symlink_status(link))) fs::create_symlink(fs::absolute(entry.path()), link);
+    }
 }
 
 const fs::path& Content() {

@@ -3,7 +3,9 @@
 #include "combat/ArrowController.h"
 #include "combat/AttackAreaDetector.h"
 #include "combat/BarrierController.h"
+#include "combat/AttackRangeDetector.h"
 #include "combat/BuildingFunction.h"
+#include "combat/EffectLifetime.h"
 #include "combat/EnemyController.h"
 #include "combat/FightFunction.h"
 #include "combat/FighterController.h"
@@ -18,6 +20,7 @@ namespace qv {
 void RegisterCombatClasses() {
     Registry::Add<LifeBarController>("LifeBarController");
     Registry::Add<BuildingFunction>("BuildingFunction");
+    Registry::Add<EffectLifetime>("EffectLifetime");
     Registry::Add<BarrierController>("BarrierController");
     Registry::Add<FightFunction>("FightFunction");
     Registry::Add<AttackRangeDetector>("AttackRangeDetector");

@@ -557,16 +557,4 @@ void FightFunction::Describe(ClassInfo<FightFunction>& c) {
         .op<void>("Sleep", std::function<void(F&, float)>([](F& f, float t) { f.StartRoutine(f.Sleep(t)); }));
 }
 
-// The attack reach on a child object ----------------------------------------------------------
-
-void AttackRangeDetector::OnTriggerEnter(Collider& other) {
-    if (FightFunction* f = fight.get(); f && !other.isTrigger) f->EnemyEnter(other.gameObject());
-}
-
-void AttackRangeDetector::OnTriggerExit(Collider& other) {
-    if (FightFunction* f = fight.get(); f && !other.isTrigger) f->EnemyExit(other.gameObject());
-}
-
-void AttackRangeDetector::Describe(ClassInfo<AttackRangeDetector>& c) { c.field("fight", &AttackRangeDetector::fight); }
-
 }  // namespace qv

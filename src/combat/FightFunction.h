@@ -114,17 +114,4 @@ private:
     Vec3 requested_{0.0f};  // the destination last asked of the agent
 };
 
-// The trigger volume of a character's attack reach, on a child object of its own, so that the
-// volume's overlaps with resource points and the like never reach the character's other
-// components. It hands the volume's monsters to the character's fight component.
-class AttackRangeDetector final : public Component {
-public:
-    Ref<FightFunction> fight;
-
-    void OnTriggerEnter(Collider& other) override;
-    void OnTriggerExit(Collider& other) override;
-
-    static void Describe(ClassInfo<AttackRangeDetector>& c);
-};
-
 }  // namespace qv

@@ -90,30 +90,39 @@ TEST_F(FightAnimationTest, TheHerosAttackAndSkillStrikeOnceALoopWithTheirSwingsS
     EXPECT_EQ(counter->calls["HitTarget"], 2);
 }
 
+// Each monster animator, with a little more than its flinch and its strike clip to play them.
 TEST_F(FightAnimationTest, AMonsterStrikesOnlyInItsAttackAndStaysDead) {
-    Animator* a = animate("Monster");
-    a->SetFloat("Speed", 1.5f);
-    frames(2);
-    EXPECT_EQ(a->currentState(), "Walk");
-    a->SetTrigger("GetHit");
-    frames(2);
-    EXPECT_EQ(a->currentState(), "GetHit");
-    seconds(0.5);
-    EXPECT_EQ(a->currentState(), "Walk");  // the flinch over, walking on
-    a->SetFloat("Speed", 0);
-    a->SetTrigger("Attack");
-    seconds(1.0);
-    EXPECT_EQ(a->currentState(), "Idle");  // one strike, then standing
-    EXPECT_EQ(counter->calls["HitTarget"], 1);
-    // Triggers left over from the last moments of its life do not bring it back.
-    a->SetTrigger("Dead");
-    a->SetTrigger("Attack");
-    a->SetTrigger("GetHit");
-    a->SetFloat("Speed", 2);
-    seconds(2);
-    EXPECT_EQ(a->currentState(), "Dead");
-    EXPECT_EQ(counter->calls["HitTarget"], 1);
-    EXPECT_EQ(counter->calls.size(), 1u);
+    struct Case {
+        const char* controller;
+        double flinch, strike;  // seconds
+    };
+    const Case cases[] = {{"Monster", 0.5, 1.0}, {"MonsterQuick", 0.45, 0.7}, {"MonsterHeavy", 0.6, 1.5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.controller);
+        Animator* a = animate(c.controller);
+        a->SetFloat("Speed", 1.5f);
+        frames(2);
+        EXPECT_EQ(a->currentState(), "Walk");
+        a->SetTrigger("GetHit");
+        frames(2);
+        EXPECT_EQ(a->currentState(), "GetHit");
+        seconds(c.flinch);
+        EXPECT_EQ(a->currentState(), "Walk");  // the flinch over, walking on
+        a->SetFloat("Speed", 0);
+        a->SetTrigger("Attack");
+        seconds(c.strike);
+        EXPECT_EQ(a->currentState(), "Idle");  // one strike, then standing
+        EXPECT_EQ(counter->calls["HitTarget"], 1);
+        // Triggers left over from the last moments of its life do not bring it back.
+        a->SetTrigger("Dead");
+        a->SetTrigger("Attack");
+        a->SetTrigger("GetHit");
+        a->SetFloat("Speed", 2);
+        seconds(2);
+        EXPECT_EQ(a->currentState(), "Dead");
+        EXPECT_EQ(counter->calls["HitTarget"], 1);
+        EXPECT_EQ(counter->calls.size(), 1u);
+    }
 }
 
 }  // namespace

@@ -13,9 +13,13 @@ namespace qv::test {
 namespace {
 
 constexpr const char* kWarehouse = "Island/Chunk_0_0/RealPart/Warehouse";
+constexpr const char* kTownCenter = "Island/Chunk_0_0/RealPart/TownCenter";
 
 class FightIslandTest : public ::testing::Test, public IslandFixture {
 protected:
+    // These fights are the hero's: the town centre, which guards the main chunk, stands aside.
+    void SetUp() override { EXPECT_EQ(run("call " + std::string(kTownCenter) + " GameObject.SetActive false"), "ok"); }
+
     // A test monster's object with its components, made at the hero's side.
     std::string SpawnMonster(const std::string& at) {
         const std::string answer = run("spawn TestMonster " + at);
@@ -94,6 +98,16 @@ TEST_F(FightIslandTest, ALifeBarShowsFromTheFirstHitWithTheHealthLeft) {
         EXPECT_FLOAT_EQ(fill->fillAmount, c.left);
         EXPECT_EQ(fill->fillMethod, FillMethod::Horizontal);
     }
+}
+
+TEST_F(FightIslandTest, AShellsBurstSwellsAndIsGoneWithinItsLifetime) {
+    const std::string burst = run("spawn Explosion 0 0 -2").substr(3);
+    frames(1);
+    const float first = engine.FindByPath(burst)->transform().localScale().x;
+    seconds(0.4);
+    EXPECT_GT(engine.FindByPath(burst)->transform().localScale().x, first);
+    seconds(0.3);
+    EXPECT_EQ(run("exists " + burst), "ok false");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "combat/BarrierController.h"
 #include "combat/BuildingFunction.h"
 #include "combat/EnemyController.h"
+#include "combat/AttackRangeDetector.h"
 #include "combat/FightFunction.h"
 #include "core/SaveManager.h"
 #include "game/GameFixture.h"

@@ -41,9 +41,11 @@ inline void ExpectNear(const Vec3& got, const Vec3& want, float tolerance = 1e-3
     EXPECT_NEAR(got.z, want.z, tolerance);
 }
 
-// The real island, its first frames run, and a console to talk to it as a script would.
+// The real island in game cycle `cycle`, its first frames run, and a console to talk to it as a
+// script would.
 struct IslandFixture : GameFixture {
-    IslandFixture() {
+    explicit IslandFixture(int cycle = 1) {
+        gm().gameCycleNum = cycle;  // before the chunks' first frame: it decides which corners open
         engine.LoadFirstScene("MainScene");
         frames(2);
     }

@@ -375,7 +375,7 @@ TEST_F(RobotIslandTest, SheltersEveryRobotAndLetsThemOutOneEveryFourTenthsKeepin
 // A robot that cannot reach its piece or point gives up after a minute and delivers; going to
 // the warehouse it never gives up.
 TEST_F(RobotIslandTest, AMinuteWithoutReachingAPieceOrAPointSendsItToDeliver) {
-    RobotController* toPoint = Spawn("Wood", Vec3(0.6f, 0, 1.0f));
+    RobotController* toPoint = Spawn("Wood", Vec3(0.6f, 0, 0.2f));
     RobotController* toPiece = Spawn("Wood", Vec3(-0.6f, 0, -0.6f));
     frames(1);
     toPiece->GetPocket()->LoadItem(2, 1);

@@ -1,18 +1,21 @@
 """Generates the main scene, data/scenes/MainScene.json (the 5 x 5 island), and the templates it
 is built from: Chunk, Hero, Warehouse, Barrier and the resource points (TreePoint, RockPoint,
-CrystalPoint), the worker robot, WorkerRobot, and the monsters (TestMonster)."""
+CrystalPoint), the worker robot, WorkerRobot, and the monsters (TestMonster and the eight kinds of
+the waves)."""
 import math
 import os
 import random
 import sys
 
 from buildings import BARRIER_D, BARRIER_W, barrier_template, sell_post, warehouse_template
+from fighters import TEMPLATES as FIGHTERS
 from fmt import dump
 from hero import BODY_RADIUS, hero_template
 from monsters import TEMPLATES as MONSTERS
 from points import DROP, FOOTPRINT, LOOK_RADIUS, REACH, TEMPLATES, instance
 from robot import robot_template
-from shapes import mesh, part, rect, stretch
+from shapes import mesh, part, rect, shade, stretch
+from towers import BODY_HALF, PLOT_HALF, TEMPLATES as TOWERS, TOWN_CENTER
 
 # The game's data folder, two levels up from this tool, unless another is named.
 OUT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data")
@@ -230,8 +233,13 @@ def chunk_template():
         {"name": "PreviewTile", "components": [mesh(preview_parts(), castShadows=False)]}]}
     # The price labels belong to the closed land: they go with it when the chunk opens.
     canvas = {"name": "BuyCanvas", "children": [buy_label(i) for i in range(4)]}
+    # Closed land is ground only monsters walk, at the mist's top: they march over it from the
+    # generator corners to the base, while the robots and gunners keep to open land. It goes with
+    # the rest of the closed land when the chunk opens.
     detect = {"name": "DetectPart", "children": [
-        {"name": "Mist", "components": [mesh(mist_parts())]},
+        {"name": "Mist", "components": [
+            mesh(mist_parts()),
+            {"class": "NavGround", "area": "Restricted", "center": [0, -0.28, 0], "size": [5, 0.32, 5]}]},
         {"name": "Clouds", "components": [mesh(cloud_parts(rng), castShadows=False)]}]
         + [detector(i) for i in range(4)] + [canvas]}
     # The fences belong to the open land: a closed chunk shows none, so a fence stands only
@@ -266,23 +274,73 @@ def pad_site(name, pos, hx, hz, pad, edge):
     return {"name": name, "position": pos, "components": [mesh(parts)]}, (pos[0], pos[2], hx, hz)
 
 
-def generator_site(name):
-    parts = [part("cylinder", [0, 0.012, 0], [2.2, 0.024, 2.2], [0.32, 0.24, 0.38]),
-             part("cylinder", [0, 0.02, 0], [1.7, 0.024, 1.7], [0.44, 0.34, 0.5])]
-    for k in range(6):
-        a = math.radians(k * 60 + 15)
-        parts.append(part("box", [math.cos(a) * 0.98, 0.16, math.sin(a) * 0.98], [0.16, 0.32, 0.12],
-                          [0.36, 0.33, 0.42], [0, -k * 60 - 15, 0]))
-    parts.append(part("sphere", [0, 0.05, 0], [0.45, 0.08, 0.45], [0.7, 0.45, 0.85]))
-    return {"name": name, "position": [0, 0, 0], "components": [mesh(parts)]}, (0, 0, 1.1)
+# The monster kinds a generator releases, by its template fields.
+MONSTER_FIELDS = {"slime": "Slime", "turtle": "Turtle", "boxer": "Boxer", "chest": "Chest", "grunt": "Grunt",
+                  "giantBoxer": "GiantBoxer", "wizard": "Wizard", "giantWizard": "GiantWizard"}
+RUNE = [0.72, 0.4, 1.0]
+DARK_STONE = [0.3, 0.28, 0.34]
+PORTAL_BACK = 1.2  # the portal's arch stands this far behind the ring's centre, away from the island
+
+
+def portal_parts():
+    """A dark stone arch round a swirl of violet light, standing at the back of the ring (-Z)."""
+    z = -PORTAL_BACK
+    parts = []
+    for x in (-0.52, 0.52):
+        parts.append(part("box", [x, 0.62, z], [0.26, 1.24, 0.3], DARK_STONE))
+        parts.append(part("box", [x, 0.08, z], [0.36, 0.16, 0.4], shade(DARK_STONE, 0.85)))
+        parts.append(part("box", [x, 0.75, z + 0.16], [0.06, 0.4, 0.02], RUNE))
+    parts += [part("box", [0, 1.3, z], [1.4, 0.24, 0.36], shade(DARK_STONE, 1.1)),
+              part("cone", [0, 1.52, z], [0.24, 0.22, 0.24], RUNE),
+              part("sphere", [0, 0.66, z], [0.8, 1.16, 0.1], [0.3, 0.08, 0.45]),
+              part("sphere", [0, 0.66, z + 0.02], [0.62, 0.94, 0.1], [0.55, 0.2, 0.85, 0.9]),
+              part("sphere", [0, 0.7, z + 0.04], [0.36, 0.56, 0.1], [0.86, 0.6, 1.0, 0.85])]
+    return parts
+
+
+def ring_parts():
+    """The ring monsters come out on: a dark stone floor round a glowing violet pool, and rune
+    stones with lit tips around it."""
+    parts = [part("cylinder", [0, 0.012, 0], [2.3, 0.024, 2.3], [0.26, 0.22, 0.3]),
+             part("cylinder", [0, 0.02, 0], [1.8, 0.024, 1.8], [0.36, 0.3, 0.42]),
+             part("cylinder", [0, 0.028, 0], [1.0, 0.02, 1.0], [0.5, 0.26, 0.72]),
+             part("cylinder", [0, 0.034, 0], [0.6, 0.02, 0.6], [0.78, 0.55, 1.0])]
+    for k in range(5):
+        a = math.radians(k * 60 + 30)  # the arch takes the sixth place, at the back
+        h = 0.42 + 0.12 * (k % 2)
+        x, z = math.sin(a) * 1.02, -math.cos(a) * 1.02
+        parts.append(part("box", [x, h / 2, z], [0.18, h, 0.14], DARK_STONE, [0, -math.degrees(a), 0]))
+        parts.append(part("box", [x, h + 0.04, z], [0.12, 0.08, 0.1], RUNE, [0, -math.degrees(a), 0]))
+    return parts
+
+
+def generator_site(name, x, z):
+    """The corner's monster generator, its arch turned away from the island's centre. The corners
+    the endless mode does not open leave it out there."""
+    yaw = round(math.degrees(math.atan2(-sign(x), -sign(z))))
+    gen = {"class": "MonsterGenController", "isDisableInEndless": (x, z) in ((2, -2), (-2, 2))}
+    gen.update(MONSTER_FIELDS)
+    return {"name": name, "position": [0, 0, 0], "rotation": [0, yaw, 0],
+            "components": [gen, mesh(ring_parts() + portal_parts())]}, (0, 0, 1.1)
+
+
+def portal_room(x, z):
+    """The room the generator's arch keeps clear, out along the corner's diagonal."""
+    d = PORTAL_BACK / math.sqrt(2)
+    return (sign(x) * d, sign(z) * d, 0.6)
 
 
 def plot_site(name, pos, tower):
     if tower:
-        obj, clear = pad_site(name, pos, 0.65, 0.65, [0.72, 0.72, 0.7], [0.5, 0.55, 0.75])
-    else:
-        obj, clear = pad_site(name, pos, 1.0, 1.0, [0.8, 0.7, 0.52], [0.85, 0.62, 0.3])
-    return obj, clear
+        return tower_site(name, pos, "Tower", int(name[-1]))
+    return pad_site(name, pos, 1.0, 1.0, [0.8, 0.7, 0.52], [0.85, 0.62, 0.3])
+
+
+def tower_site(name, pos, template, index):
+    """A tower's plot, turned toward the camera; `index` picks its upgrade menu (0: none)."""
+    tower = {"template": template, "name": name, "position": pos, "rotation": [0, -45, 0],
+             "components": [{"class": "TowerController", "towerIndex": index}]}
+    return tower, (pos[0], pos[2], PLOT_HALF, PLOT_HALF)
 
 
 HERO_START = [0, 0, 0.4]  # out of the side detectors' reach and every point's
@@ -312,10 +370,22 @@ def sites_for(x, z):
         name, tower = plots[(x, z)]
         s.append(plot_site(name, [0, 0, 0], tower))
     if abs(x) == 2 and abs(z) == 2:
-        s.append(generator_site("GeneratorSite"))
+        s.append(generator_site("GeneratorSite", x, z))
     if (x, z) == (0, 0):
         s += [barrier_site(n, bx, bz, yaw) for n, (bx, bz, yaw) in enumerate(MAIN_BARRIERS)]
+        s.append(town_center_site())
     return s
+
+
+# The town centre stands in the main chunk's corner away from the warehouse, to the left of the
+# view, where it hides nothing; square to the island, so its base keeps off the barrier beside it.
+TOWN_CENTER_AT = [1.65, 0, 1.65]
+
+
+def town_center_site():
+    """Built from the start and never for sale: no plot volume, no menu."""
+    return ({"template": "TownCenter", "name": "TownCenter", "position": TOWN_CENTER_AT},
+            (TOWN_CENTER_AT[0], TOWN_CENTER_AT[2], TOWN_CENTER.size * BODY_HALF, TOWN_CENTER.size * BODY_HALF))
 
 
 # The main chunk's barriers (standing only in the endless mode): beside the ways in from the
@@ -381,7 +451,7 @@ def walk_in_one_detector_at_most(x, z, start, px, pz, kind):
 
 # The main chunk's trees, each just out of the hero's reach at the start, reached from there
 # without standing between two closed chunks (the warehouse holds the fourth quadrant).
-MAIN_TREES = [(1.3, 1.55, "TreePoint"), (-1.55, 1.3, "TreePoint"), (-1.45, -1.4, "TreePoint")]
+MAIN_TREES = [(0.4, 2.0, "TreePoint"), (-1.55, 1.3, "TreePoint"), (-1.45, -1.4, "TreePoint")]
 
 
 def point_kinds(x, z):
@@ -399,7 +469,7 @@ def point_kinds(x, z):
     elif ring == 1:
         kinds = ["RockPoint", "RockPoint", "TreePoint", "TreePoint"]
     elif corner:
-        kinds = ["CrystalPoint", "CrystalPoint", "RockPoint", "RockPoint"]
+        kinds = [None, "CrystalPoint", "CrystalPoint", "RockPoint"]  # the generator's arch holds the outer one
     elif x == 0 or z == 0:
         kinds = ["RockPoint", "RockPoint", "TreePoint", "TreePoint"]
     else:
@@ -428,6 +498,8 @@ def scatter(x, z, rng, keep):
     from the centre in one side detector at most."""
     placed = []
     for (qx, qz), kind in point_kinds(x, z).items():
+        if kind is None:
+            continue
         fp = FOOTPRINT[kind]
         lo, hi = fp + 0.5, min(1.55, 1.95 - fp)
         for _ in range(200):
@@ -460,15 +532,28 @@ def box_distance(px, pz, box):
 def check_main_barriers():
     """A standing barrier keeps off the straight lanes from each side's middle to the warehouse
     entry by a robot's width, and off the main trees by the hero's body."""
-    ex, ez = warehouse_entry()
     for n, (bx, bz, yaw) in enumerate(MAIN_BARRIERS):
-        box = barrier_site(n, bx, bz, yaw)[1]
-        for sx, sz in ((HALF, 0), (0, HALF), (-HALF, 0), (0, -HALF)):
-            if any(box_distance(sx + (ex - sx) * k / 50, sz + (ez - sz) * k / 50, box) < 0.35 for k in range(51)):
-                sys.exit(f"the barrier at ({bx}, {bz}) stands in the way from ({sx}, {sz}) to the warehouse")
-        for px, pz, kind in MAIN_TREES:
-            if box_distance(px, pz, box) < FOOTPRINT[kind] + BODY_RADIUS:
-                sys.exit(f"the barrier at ({bx}, {bz}) leaves no room by the main tree at ({px}, {pz})")
+        check_off_lanes_and_trees(f"the barrier at ({bx}, {bz})", barrier_site(n, bx, bz, yaw)[1])
+
+
+def check_town_center():
+    """The town centre too, and off the barriers."""
+    box = town_center_site()[1]
+    check_off_lanes_and_trees("the town centre", box)
+    for n, (bx, bz, yaw) in enumerate(MAIN_BARRIERS):
+        cx, cz, hx, hz = barrier_site(n, bx, bz, yaw)[1]
+        if abs(cx - box[0]) < hx + box[2] and abs(cz - box[1]) < hz + box[3]:
+            sys.exit(f"the town centre stands on the barrier at ({bx}, {bz})")
+
+
+def check_off_lanes_and_trees(what, box):
+    ex, ez = warehouse_entry()
+    for sx, sz in ((HALF, 0), (0, HALF), (-HALF, 0), (0, -HALF)):
+        if any(box_distance(sx + (ex - sx) * k / 50, sz + (ez - sz) * k / 50, box) < 0.35 for k in range(51)):
+            sys.exit(f"{what} stands in the way from ({sx}, {sz}) to the warehouse")
+    for px, pz, kind in MAIN_TREES:
+        if box_distance(px, pz, box) < FOOTPRINT[kind] + BODY_RADIUS:
+            sys.exit(f"{what} leaves no room by the main tree at ({px}, {pz})")
 
 
 def check_main_trees():
@@ -503,6 +588,8 @@ def chunk_instance(x, z):
     keep = [c for _, c in sites]
     if (x, z) == (0, 0):
         keep.append((0, 0.3, 0.8, 0.8))
+    if abs(x) == 2 and abs(z) == 2:
+        keep.append(portal_room(x, z))
     points, taken = place_points(x, z, rng, keep)
     decor_keep = [k if len(k) == 4 else (k[0], k[1], k[2], k[2]) for k in keep] + taken
     decor = decor_parts(rng, decor_keep, rng.randint(5, 8))
@@ -705,6 +792,32 @@ def hud():
             "children": [bar, buy, menu, joystick()]}
 
 
+def wave_info():
+    """The wave window, top right beside the counters: the wave's name over the countdown to it,
+    a violet edge in the generators' colour. Its own canvas, as the game finds it by name among
+    the scene's top objects; the window hides until the first generator comes into play."""
+    at = "WaveInfo/Window"
+    window = {"name": "Window", "components": [
+        rect([1, 1], [1, 1], [1, 1], [-18, -16], [250, 96]),
+        {"class": "Image", "color": [0.1, 0.12, 0.18, 0.8], "sprite": "rounded"}],
+        "children": [
+            {"name": "Edge", "components": [
+                rect([0, 0], [0, 1], [0, 0.5], [6, 0], [8, -20]),
+                {"class": "Image", "color": RUNE + [1], "sprite": "rounded"}]},
+            {"name": "Name", "components": [
+                rect([0, 1], [1, 1], [0.5, 1], [6, -6], [-24, 40]),
+                {"class": "Text", "text": "第1/4波", "fontSize": 30, "alignment": "MiddleCenter",
+                 "color": [1, 0.85, 0.35, 1]}]},
+            {"name": "Time", "components": [
+                rect([0, 0], [1, 0], [0.5, 0], [6, 6], [-24, 46]),
+                {"class": "Text", "text": "02:01", "fontSize": 38, "alignment": "MiddleCenter",
+                 "color": [1, 1, 1, 1]}]}]}
+    return {"name": "WaveInfo", "components": [
+        {"class": "Canvas", "renderMode": "ScreenSpace", "sortingOrder": 10},
+        {"class": "WaveManager", "realPart": at, "waveName": at + "/Name", "waveTime": at + "/Time"}],
+        "children": [window]}
+
+
 def game_manager():
     return {"name": "GameManager", "components": [
         {"class": "UiManager", "BuyChunkButton": "Hud/BuyChunkButton", "exploreMenuGo": "Hud/ExploreMenu"},
@@ -715,7 +828,7 @@ def game_manager():
 
 def scene():
     island = {"name": "Island", "children": [chunk_instance(x, z) for z in range(-2, 3) for x in range(-2, 3)]}
-    return {"objects": [game_manager(), sun(), water(), shore(), island, hero(), camera(), hud()]}
+    return {"objects": [game_manager(), sun(), water(), shore(), island, hero(), camera(), hud(), wave_info()]}
 
 
 def write(path, data):
@@ -725,11 +838,12 @@ def write(path, data):
 
 check_main_trees()
 check_main_barriers()
+check_town_center()
 write(f"{OUT}/templates/Chunk.json", chunk_template())
 write(f"{OUT}/templates/Hero.json", hero_template())
 write(f"{OUT}/templates/WorkerRobot.json", robot_template())
 write(f"{OUT}/templates/Warehouse.json", warehouse_template())
 write(f"{OUT}/templates/Barrier.json", barrier_template())
-for name, make in list(TEMPLATES.items()) + list(MONSTERS.items()):
+for name, make in list(TEMPLATES.items()) + list(MONSTERS.items()) + list(TOWERS.items()) + list(FIGHTERS.items()):
     write(f"{OUT}/templates/{name}.json", make())
 write(f"{OUT}/scenes/MainScene.json", scene())

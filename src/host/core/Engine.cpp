@@ -1,5 +1,7 @@
 #include "host/core/Engine.h"
 
+#include <time.h>
+
 #include <algorithm>
 #include <utility>
 
@@ -38,7 +40,33 @@ std::vector<GameObject*> Subtree(GameObject* root) {
     return out;
 }
 
+// Adds the time since the last lap to a phase's sum; without sums to add to, it reads no clock.
+// The time is the thread's processor time: on a busy machine, what others take of the cores
+// does not count as the frame's.
+class PhaseStopwatch {
+public:
+    explicit PhaseStopwatch(PhaseTimes* sums) : sums_(sums) {
+        if (sums_) last_ = ThreadSeconds();
+    }
+    void Lap(double PhaseTimes::*phase) {
+        if (!sums_) return;
+        const double now = ThreadSeconds();
+        sums_->*phase += now - last_;
+        last_ = now;
+    }
+
+private:
+    PhaseTimes* sums_;
+    double last_ = 0.0;
+};
+
 }  // namespace
+
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
 
 Engine::Engine() {
     if (currentEngine) throw std::logic_error("only one engine may exist at a time");
@@ -71,14 +99,24 @@ void Engine::RunFrame(double frameTime) {
     clock_.frameDelta = frameTime * clock_.timeScale;
     clock_.time += clock_.frameDelta;
 
+    PhaseStopwatch watch(phaseTiming_ ? &phaseTimes_ : nullptr);
     for (EngineSystem* s : systems_) s->PollInput();          // 1. input
+    watch.Lap(&PhaseTimes::input);
     RunStarts();                                              // 2. first frames
-    RunFixedSteps();                                          // 3. navigation, physics, triggers
+    watch.Lap(&PhaseTimes::starts);
+    RunFrameSteps();                                          // 3. navigation,
+    watch.Lap(&PhaseTimes::navigation);
+    RunFixedSteps();                                          //    then physics and triggers
+    watch.Lap(&PhaseTimes::physics);
     RunUpdates();                                             // 4. per-frame steps
+    watch.Lap(&PhaseTimes::updates);
     routines_.RunPhase(clock_);                               // 5. timed routines
+    watch.Lap(&PhaseTimes::routines);
     RunDestructions();                                        // 6. destruction, then scene switch
     if (!pendingScene_.empty()) SwitchScene();
+    watch.Lap(&PhaseTimes::destruction);
     for (EngineSystem* s : systems_) s->Render();             // 7. rendering
+    watch.Lap(&PhaseTimes::render);
 }
 
 void Engine::RunStarts() {
@@ -101,9 +139,12 @@ void Engine::RunStarts() {
     pendingStarts_.swap(waiting);
 }
 
-void Engine::RunFixedSteps() {
+void Engine::RunFrameSteps() {
     if (clock_.deltaTime > 0.0f)
         for (EngineSystem* s : systems_) s->FrameStep(clock_.deltaTime);
+}
+
+void Engine::RunFixedSteps() {
     clock_.fixedAccumulator += clock_.frameDelta;
     int steps = 0;
     // The same allowance as timed waits: float step lengths must not lose a step to rounding.

@@ -16,6 +16,23 @@ namespace qv {
 
 class SceneLoader;
 
+// Where the frames' time went, phase by phase: seconds of the thread's processor time summed
+// over the frames run while timing was on (Engine::SetPhaseTiming). For benchmarks: off, the
+// frame reads no clock.
+struct PhaseTimes {
+    double input = 0.0;
+    double starts = 0.0;
+    double navigation = 0.0;   // the systems' frame steps
+    double physics = 0.0;      // the fixed steps, with their trigger events
+    double updates = 0.0;
+    double routines = 0.0;
+    double destruction = 0.0;  // with a scene switch
+    double render = 0.0;
+};
+
+// The calling thread's processor time, in seconds from an arbitrary start.
+double ThreadSeconds();
+
 // A platform service that takes part in the frame (input, physics, rendering...).
 class EngineSystem {
 public:
@@ -41,6 +58,9 @@ public:
     void RunFrame(double frameTime);
     Clock& clock() { return clock_; }
     const Clock& clock() const { return clock_; }
+    void SetPhaseTiming(bool on) { phaseTiming_ = on; }
+    const PhaseTimes& phaseTimes() const { return phaseTimes_; }
+    void ResetPhaseTimes() { phaseTimes_ = PhaseTimes{}; }
 
     // ---- Objects.
     GameObject* CreateObject(std::string name, GameObject* parent = nullptr);
@@ -93,6 +113,7 @@ public:
 
 private:
     void RunStarts();
+    void RunFrameSteps();
     void RunFixedSteps();
     void RunUpdates();
     void RunDestructions();
@@ -105,6 +126,8 @@ private:
     void CompactComponents();
 
     Clock clock_;
+    bool phaseTiming_ = false;
+    PhaseTimes phaseTimes_;
     std::vector<GameObject*> roots_;
     std::vector<Component*> components_;
     std::vector<Ref<Component>> pendingStarts_;

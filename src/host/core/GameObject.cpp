@@ -20,21 +20,40 @@ glm::mat4 Transform::localMatrix() const {
     return m;
 }
 
-glm::mat4 Transform::localToWorld() const {
+namespace {
+std::uint64_t lastWorldStamp = 0;
+}  // namespace
+
+const Transform* Transform::parentTransform() const {
     const GameObject* p = owner_.parent();
-    return p ? p->transform().localToWorld() * localMatrix() : localMatrix();
+    return p ? &p->transform() : nullptr;
 }
+
+const Transform::World& Transform::CurrentWorld() const {
+    const Transform* p = parentTransform();
+    const World* above = p ? &p->CurrentWorld() : nullptr;
+    const std::uint64_t aboveStamp = above ? above->stamp : 0;
+    if (world_.stamp != 0 && world_.version == version_ && world_.parent == p && world_.parentStamp == aboveStamp)
+        return world_;
+    world_.matrix = above ? above->matrix * localMatrix() : localMatrix();
+    world_.rotation = above ? glm::normalize(above->rotation * localRotation_) : localRotation_;
+    world_.hasInverse = false;
+    world_.stamp = ++lastWorldStamp;
+    world_.version = version_;
+    world_.parent = p;
+    world_.parentStamp = aboveStamp;
+    return world_;
+}
+
+glm::mat4 Transform::localToWorld() const { return CurrentWorld().matrix; }
 
 Vec3 Transform::position() const {
-    const GameObject* p = owner_.parent();
+    const Transform* p = parentTransform();
     if (!p) return localPosition_;
-    return Vec3(p->transform().localToWorld() * glm::vec4(localPosition_, 1.0f));
+    return Vec3(p->CurrentWorld().matrix * glm::vec4(localPosition_, 1.0f));
 }
 
-Quat Transform::rotation() const {
-    const GameObject* p = owner_.parent();
-    return p ? glm::normalize(p->transform().rotation() * localRotation_) : localRotation_;
-}
+Quat Transform::rotation() const { return parentTransform() ? CurrentWorld().rotation : localRotation_; }
 
 Vec3 Transform::lossyScale() const {
     const GameObject* p = owner_.parent();
@@ -66,7 +85,12 @@ Vec3 Transform::TransformPoint(const Vec3& local) const {
 }
 
 Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
-    return Vec3(glm::inverse(localToWorld()) * glm::vec4(world, 1.0f));
+    const World& w = CurrentWorld();
+    if (!w.hasInverse) {
+        world_.inverse = glm::inverse(w.matrix);
+        world_.hasInverse = true;
+    }
+    return Vec3(w.inverse * glm::vec4(world, 1.0f));
 }
 
 // ---- GameObject

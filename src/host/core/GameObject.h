@@ -65,11 +65,29 @@ public:
     GameObject& gameObject() const { return owner_; }
 
 private:
+    // The world matrix and rotation as last worked out, with what they came from: this
+    // transform's version and its parent's world. A read checks the chain of versions up to the
+    // root and multiplies out only what changed; the figures are the very ones a fresh product
+    // of the chain gives.
+    struct World {
+        glm::mat4 matrix{1.0f};
+        Quat rotation = kIdentity;
+        glm::mat4 inverse{1.0f};
+        bool hasInverse = false;
+        std::uint64_t stamp = 0;  // new at each working out; 0: never worked out
+        unsigned version = 0;
+        const Transform* parent = nullptr;
+        std::uint64_t parentStamp = 0;
+    };
+    const World& CurrentWorld() const;
+    const Transform* parentTransform() const;
+
     GameObject& owner_;
     Vec3 localPosition_{0.0f};
     Quat localRotation_ = kIdentity;
     Vec3 localScale_{1.0f};
     unsigned version_ = 0;
+    mutable World world_;
 };
 
 class GameObject final : public Object {

@@ -32,6 +32,13 @@ float ChopAngle(float t) {
     return Ease(-10.0f, 15.0f, (t - 0.5f) / 0.5f);
 }
 
+// The kick of a shot: sharp at a fifth of the clip, settled again by two thirds.
+float KickShare(float t) {
+    if (t < 0.2f) return 0.0f;
+    if (t < 0.27f) return Ease(0.0f, 1.0f, (t - 0.2f) / 0.07f);
+    return t < 0.65f ? Ease(1.0f, 0.0f, (t - 0.27f) / 0.38f) : 0.0f;
+}
+
 // The flinch: thrown back within the first fifth, then straightening up again.
 float FlinchShare(float t) { return t < 0.2f ? Ease(0.0f, 1.0f, t / 0.2f) : Ease(1.0f, 0.0f, (t - 0.2f) / 0.8f); }
 
@@ -63,6 +70,13 @@ Swing SwingFor(Motion motion, float t) {
             w.bob = 0.08f * std::abs(s);
             w.lean = 8.0f;
             break;
+        case Motion::Shoot: {
+            // A gun held low in the hand comes level at this reach; the muzzle jumps with the kick.
+            const float k = KickShare(t);
+            w.leftArm = w.rightArm = 45.0f + 12.0f * k;
+            w.lean = -7.0f * k;
+            break;
+        }
         case Motion::Attack:
             w.rightArm = ChopAngle(t);
             w.leftArm = 10.0f;
@@ -154,6 +168,8 @@ Motion MotionForState(std::string_view name) {
         if (Holds(name, spin)) return Motion::Spin;
     if (Holds(name, "Run")) return Motion::Run;
     if (Holds(name, "Walk")) return Motion::Walk;
+    for (std::string_view shot : {"Shoot", "Fire", "Aim"})
+        if (Holds(name, shot)) return Motion::Shoot;
     for (std::string_view strike : {"Attack", "Cut", "Hit", "Swing", "Chop"})
         if (Holds(name, strike)) return Motion::Attack;
     if (Holds(name, "Idle")) return Motion::Idle;

@@ -9,6 +9,8 @@
 //   Skill or Spin                     the figure whirls once a clip, arms and tool held out
 //   Run                               legs and arms swing wide, the body bobs and leans
 //   Walk                              legs and arms swing, the body bobs
+//   Shoot, Fire or Aim                both arms held forward with the tool (a gun) level; a kick
+//                                     back at a fifth of the clip, where the shot's event is
 //   Attack, Cut, Hit, Swing or Chop   the right arm and the tool chop; the body leans in
 //   Idle                              the body breathes, the arms sway a little
 // Limbs turn about their top (shoulder, hip); the tool turns with the right arm about its
@@ -24,7 +26,7 @@
 
 namespace qv {
 
-enum class Motion { None, Idle, Walk, Run, Attack, Spin, Flinch, Death };
+enum class Motion { None, Idle, Walk, Run, Shoot, Attack, Spin, Flinch, Death };
 
 Motion MotionForState(std::string_view stateName);
 

@@ -114,7 +114,7 @@ bool NavAgent::Warp(Vec3 position) {
     NavigationWorld* world = NavigationWorld::find();
     if (!world || !isActiveAndEnabled()) return false;
     world->BuildIfPending();
-    const auto spot = world->Nearest(position, kPlacementReach);
+    const auto spot = world->Nearest(position, kPlacementReach, walkableAreas());
     if (!spot) return false;
     PlaceAt(*world, spot->position);
     return isOnNavMesh();
@@ -137,6 +137,7 @@ void NavAgent::Describe(ClassInfo<NavAgent>& c) {
         .field("stoppingDistance", &NavAgent::stoppingDistance)
         .field("radius", &NavAgent::radius)
         .field("height", &NavAgent::height)
+        .field("areaMask", &NavAgent::areaMask)
         .property<Vec3>("destination", [](NavAgent& a) { return a.destination(); })
         .property<float>("remainingDistance", [](NavAgent& a) { return a.remainingDistance(); })
         .property<Vec3>("velocity", [](NavAgent& a) { return a.velocity(); })
@@ -154,7 +155,7 @@ void NavAgent::Describe(ClassInfo<NavAgent>& c) {
 
 void NavAgent::JoinCrowd(NavigationWorld& world, const Vec3& velocity) {
     if (!world.crowd()) return;
-    const auto spot = world.Nearest(transform().position(), kPlacementReach);
+    const auto spot = world.Nearest(transform().position(), kPlacementReach, walkableAreas());
     if (!spot) {
         Log::Warning("NavAgent on '" + gameObject().path() + "' is not near the navigation mesh");
         hasPath_ = false;
@@ -191,7 +192,7 @@ void NavAgent::PlaceAt(NavigationWorld& world, const Vec3& onMesh) {
 }
 
 bool NavAgent::RequestMove(NavigationWorld& world) {
-    const auto end = world.Closest(requested_);
+    const auto end = world.Closest(requested_, walkableAreas());
     if (!end) return false;
     const Vec3 previous = destination_;
     destination_ = end->position;
@@ -211,7 +212,7 @@ void NavAgent::BeforeCrowdUpdate(NavigationWorld& world) {
     if (!isOnNavMesh()) return;
     const Vec3 now = transform().position();
     if (glm::distance(now, writtenPosition_) > kMovedElsewhere) {
-        if (const auto spot = world.Nearest(now, kPlacementReach)) {
+        if (const auto spot = world.Nearest(now, kPlacementReach, walkableAreas())) {
             PlaceAt(world, spot->position);
         } else {
             Log::Warning("NavAgent on '" + gameObject().path() + "' was moved off the navigation mesh");
@@ -294,7 +295,7 @@ dtCrowdAgentParams NavAgent::CrowdParams(const NavigationWorld& world, bool stee
     if (steerClear) p.updateFlags |= DT_CROWD_SEPARATION;
     if (steerClear && world.avoidanceQuality() != AvoidanceQuality::None) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
     p.obstacleAvoidanceType = 0;
-    p.queryFilterType = 0;
+    p.queryFilterType = walkableAreas();
     return p;
 }
 

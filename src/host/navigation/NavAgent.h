@@ -6,6 +6,7 @@
 #include "host/core/Component.h"
 #include "host/core/Math.h"
 #include "host/core/Registry.h"
+#include "host/navigation/NavGround.h"
 
 struct dtCrowdAgent;
 struct dtCrowdAgentParams;
@@ -22,6 +23,9 @@ public:
     float stoppingDistance = 0.0f; // it stops this close to its destination, along the path
     float radius = 0.3f;
     float height = 2.0f;
+    // The kinds of ground it walks, one NavAreaBit each; open ground only unless told otherwise.
+    // A change holds from the crowd's next step.
+    int areaMask = NavAreaBit(NavArea::Open);
 
     // Sets off for `target`, or for the nearest point of the mesh when `target` is off it. False
     // when there is no mesh, or the agent is not on it.
@@ -64,6 +68,7 @@ private:
     float DistanceToEnd(const dtCrowdAgent& agent) const;
     dtCrowdAgentParams CrowdParams(const NavigationWorld& world, bool steerClear, bool lookForShortcuts) const;
     const dtCrowdAgent* crowdAgent() const;
+    int walkableAreas() const { return areaMask & kAllNavAreas; }
 
     int crowdIndex_ = -1;
     bool waitingForRoom_ = false;  // the crowd was full when it came

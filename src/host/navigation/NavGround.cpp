@@ -31,12 +31,20 @@ void NavBox::OnDisable() {
     if (NavigationWorld* world = NavigationWorld::find()) world->RequestRebuild();
 }
 
+void NavGround::Describe(ClassInfo<NavGround>& c) {
+    RegisterEnum<NavArea>({{"Open", NavArea::Open}, {"Restricted", NavArea::Restricted}});
+    DescribeBox(c);
+    c.field("area", &NavGround::area);
+}
+
 NavBoxes CollectActiveBoxes() {
     NavBoxes boxes;
     for (Component* c : Engine::current().components()) {
         if (!c || c->isDestroying() || !c->isActiveAndEnabled()) continue;
-        if (auto* g = GameObject::As<NavGround>(c)) boxes.ground.push_back(g->WorldCorners());
-        else if (auto* o = GameObject::As<NavObstacle>(c)) boxes.obstacles.push_back(o->WorldCorners());
+        if (auto* g = GameObject::As<NavGround>(c)) {
+            boxes.ground.push_back(g->WorldCorners());
+            boxes.groundAreas.push_back(g->area);
+        } else if (auto* o = GameObject::As<NavObstacle>(c)) boxes.obstacles.push_back(o->WorldCorners());
     }
     return boxes;
 }
@@ -141,6 +149,22 @@ bool AllOneLevel(const NavBoxes& boxes, float tolerance) {
     return true;
 }
 
+// ---- Areas
+
+// Recast's area ids for the kinds of ground. Where two ground spans merge, Recast keeps the higher
+// id: open ground wins over restricted ground it overlaps.
+constexpr unsigned char kRestrictedRecastArea = 1;
+
+unsigned char RecastArea(const NavBoxes& boxes, std::size_t ground) {
+    const bool restricted = ground < boxes.groundAreas.size() && boxes.groundAreas[ground] == NavArea::Restricted;
+    return restricted ? kRestrictedRecastArea : RC_WALKABLE_AREA;
+}
+
+// The polygon flags Detour's filters go by: one bit a kind of ground.
+unsigned short PolygonFlags(unsigned char recastArea) {
+    return static_cast<unsigned short>(NavAreaBit(recastArea == kRestrictedRecastArea ? NavArea::Restricted : NavArea::Open));
+}
+
 // ---- Recast plumbing
 
 // Recast errors go to the log; its timers stay off.
@@ -242,11 +266,12 @@ bool FillColumns(rcContext& ctx, rcHeightfield& hf, const BoxCorners& box, unsig
     return true;
 }
 
-// A box at any other angle goes in as triangles, its upward faces walkable.
-bool RasterizeFaces(rcContext& ctx, rcHeightfield& hf, const BoxCorners& c, float minWalkableUp, int mergeThreshold) {
+// A box at any other angle goes in as triangles, its upward faces walkable as `walkableArea`.
+bool RasterizeFaces(rcContext& ctx, rcHeightfield& hf, const BoxCorners& c, float minWalkableUp,
+                    unsigned char walkableArea, int mergeThreshold) {
     for (const auto& face : kFaces) {
         const bool walkable = OutwardNormal(c, face).y >= minWalkableUp;
-        const unsigned char area = walkable ? RC_WALKABLE_AREA : RC_NULL_AREA;
+        const unsigned char area = walkable ? walkableArea : RC_NULL_AREA;
         const float* v[4];
         for (int i = 0; i < 4; ++i) v[i] = &c[face[i]].x;
         if (!rcRasterizeTriangle(&ctx, v[0], v[1], v[2], area, hf, mergeThreshold)) return false;
@@ -255,11 +280,13 @@ bool RasterizeFaces(rcContext& ctx, rcHeightfield& hf, const BoxCorners& c, floa
     return true;
 }
 
-bool AddBox(rcContext& ctx, rcHeightfield& hf, const BoxCorners& box, bool ground, const NavMeshSettings& s, int mergeThreshold) {
-    if (IsUpright(box)) return FillColumns(ctx, hf, box, ground ? RC_WALKABLE_AREA : RC_NULL_AREA, mergeThreshold);
+// `area` is the ground's Recast area, RC_NULL_AREA for an obstacle.
+bool AddBox(rcContext& ctx, rcHeightfield& hf, const BoxCorners& box, unsigned char area, const NavMeshSettings& s,
+            int mergeThreshold) {
+    if (IsUpright(box)) return FillColumns(ctx, hf, box, area, mergeThreshold);
     // Nothing faces up more than straight up: an obstacle has no walkable face.
-    const float minWalkableUp = ground ? std::cos(glm::radians(s.maxSlope)) : 2.0f;
-    return RasterizeFaces(ctx, hf, box, minWalkableUp, mergeThreshold);
+    const float minWalkableUp = area != RC_NULL_AREA ? std::cos(glm::radians(s.maxSlope)) : 2.0f;
+    return RasterizeFaces(ctx, hf, box, minWalkableUp, area, mergeThreshold);
 }
 
 // Obstacles block their whole footprint, from an agent height below them (no head room) to
@@ -280,10 +307,10 @@ CompactHeightfield BuildWalkableField(rcContext& ctx, const NavBoxes& boxes, con
     Heightfield solid(rcAllocHeightfield());
     if (!solid || !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) return nullptr;
     // Ground first: where an obstacle's span merges with the ground's, the obstacle's area wins.
-    for (const BoxCorners& box : boxes.ground)
-        if (!AddBox(ctx, *solid, box, true, s, cfg.walkableClimb)) return nullptr;
+    for (std::size_t i = 0; i < boxes.ground.size(); ++i)
+        if (!AddBox(ctx, *solid, boxes.ground[i], RecastArea(boxes, i), s, cfg.walkableClimb)) return nullptr;
     for (const BoxCorners& box : boxes.obstacles)
-        if (!AddBox(ctx, *solid, box, false, s, cfg.walkableClimb)) return nullptr;
+        if (!AddBox(ctx, *solid, box, RC_NULL_AREA, s, cfg.walkableClimb)) return nullptr;
     // Ledges need no filter of their own: erosion keeps agents off every edge, drops included.
     rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
     rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);
@@ -321,8 +348,7 @@ PolyMeshes BuildPolygons(rcContext& ctx, rcCompactHeightfield& chf, const rcConf
 
 NavTileData MakeTile(PolyMeshes& polys, const NavMeshSettings& s, const rcConfig& cfg) {
     rcPolyMesh& pm = *polys.mesh;
-    // Detour's default filter passes only polygons with some flag set.
-    for (int i = 0; i < pm.npolys; ++i) pm.flags[i] = 1;
+    for (int i = 0; i < pm.npolys; ++i) pm.flags[i] = PolygonFlags(pm.areas[i]);
     dtNavMeshCreateParams p{};
     p.verts = pm.verts;
     p.vertCount = pm.nverts;

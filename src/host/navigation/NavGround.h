@@ -2,8 +2,8 @@
 // The boxes the walkable mesh is built from. A NavGround box's upward faces are ground to walk
 // on; a NavObstacle box blocks walking over its whole footprint, widened by the agent radius.
 // Both are boxes in their object's local space, placed by the object's world transform.
-// Enabling or disabling one asks the navigation world to rebuild at its next step; moving one
-// needs NavigationWorld::RequestRebuild.
+// Enabling or disabling one asks the navigation world to rebuild at its next step; moving one, or
+// changing a ground's area, needs NavigationWorld::RequestRebuild.
 #include <array>
 #include <memory>
 #include <vector>
@@ -36,9 +36,19 @@ protected:
     }
 };
 
+// The kinds of walkable ground. Every agent walks open ground; restricted ground only an agent
+// let onto it (NavAgent::areaMask), others keep off it as off an edge. Where grounds of both
+// kinds meet, the mesh joins them.
+enum class NavArea { Open = 0, Restricted = 1 };
+constexpr int kNavAreaCount = 2;
+constexpr int NavAreaBit(NavArea area) { return 1 << static_cast<int>(area); }
+constexpr int kAllNavAreas = (1 << kNavAreaCount) - 1;
+
 class NavGround final : public NavBox {
 public:
-    static void Describe(ClassInfo<NavGround>& c) { DescribeBox(c); }
+    NavArea area = NavArea::Open;  // where open ground overlaps restricted ground, it is open
+
+    static void Describe(ClassInfo<NavGround>& c);
 };
 
 class NavObstacle final : public NavBox {
@@ -59,6 +69,7 @@ struct NavMeshSettings {
 
 struct NavBoxes {
     std::vector<BoxCorners> ground;
+    std::vector<NavArea> groundAreas;  // by ground box; open for a box with none
     std::vector<BoxCorners> obstacles;
 };
 

@@ -64,6 +64,9 @@ struct NavigationWorld::Mesh {
         if (!mesh->query || dtStatusFailed(mesh->query->init(&nav, kQueryNodes))) return nullptr;
         mesh->crowd = dtAllocCrowd();
         if (!mesh->crowd || !mesh->crowd->init(maxAgents, kCrowdMaxAgentRadius, mesh->nav)) return nullptr;
+        // An agent's filter is its area mask: it passes the polygons of those kinds of ground.
+        for (int mask = 0; mask <= kAllNavAreas; ++mask)
+            mesh->crowd->getEditableFilter(mask)->setIncludeFlags(static_cast<unsigned short>(mask));
         return mesh;
     }
 };
@@ -179,30 +182,31 @@ void NavigationWorld::Remove(NavAgent& agent) {
 
 // ---- Queries
 
-std::optional<NavigationWorld::MeshPoint> NavigationWorld::Nearest(const Vec3& point, float reach) const {
+std::optional<NavigationWorld::MeshPoint> NavigationWorld::Nearest(const Vec3& point, float reach, int areaMask) const {
     if (!mesh_) return std::nullopt;
     // The box takes in every polygon within `reach`, and some farther: those are turned away.
     const Vec3 extents(reach);
     MeshPoint out;
-    const dtQueryFilter filter;
+    dtQueryFilter filter;
+    filter.setIncludeFlags(static_cast<unsigned short>(areaMask & kAllNavAreas));
     const dtStatus status = mesh_->query->findNearestPoly(&point.x, &extents.x, &filter, &out.polygon, &out.position.x);
     if (dtStatusFailed(status) || out.polygon == 0 || glm::distance(out.position, point) > reach) return std::nullopt;
     return out;
 }
 
-std::optional<NavigationWorld::MeshPoint> NavigationWorld::Closest(const Vec3& point) const {
+std::optional<NavigationWorld::MeshPoint> NavigationWorld::Closest(const Vec3& point, int areaMask) const {
     for (float reach = kFirstReach; reach <= kLastReach; reach *= 4.0f)
-        if (const std::optional<MeshPoint> hit = Nearest(point, reach)) return hit;
+        if (const std::optional<MeshPoint> hit = Nearest(point, reach, areaMask)) return hit;
     return std::nullopt;
 }
 
-std::optional<Vec3> NavigationWorld::SamplePosition(const Vec3& point, float maxDistance) const {
-    if (auto hit = Nearest(point, maxDistance)) return hit->position;
+std::optional<Vec3> NavigationWorld::SamplePosition(const Vec3& point, float maxDistance, int areaMask) const {
+    if (auto hit = Nearest(point, maxDistance, areaMask)) return hit->position;
     return std::nullopt;
 }
 
-std::optional<Vec3> NavigationWorld::ClosestPoint(const Vec3& point) const {
-    if (auto hit = Closest(point)) return hit->position;
+std::optional<Vec3> NavigationWorld::ClosestPoint(const Vec3& point, int areaMask) const {
+    if (auto hit = Closest(point, areaMask)) return hit->position;
     return std::nullopt;
 }
 

@@ -68,10 +68,11 @@ public:
     AvoidanceQuality avoidanceQuality() const { return avoidance_; }
     void SetAvoidanceQuality(AvoidanceQuality quality);
 
-    // The nearest point of the mesh no farther than `maxDistance` from `point`.
-    std::optional<Vec3> SamplePosition(const Vec3& point, float maxDistance) const;
+    // The nearest point of the mesh no farther than `maxDistance` from `point`, on ground of the
+    // kinds in `areaMask` (NavAreaBit); open ground unless told otherwise.
+    std::optional<Vec3> SamplePosition(const Vec3& point, float maxDistance, int areaMask = NavAreaBit(NavArea::Open)) const;
     // The nearest point of the mesh to `point`, however far.
-    std::optional<Vec3> ClosestPoint(const Vec3& point) const;
+    std::optional<Vec3> ClosestPoint(const Vec3& point, int areaMask = NavAreaBit(NavArea::Open)) const;
 
     void FrameStep(float dt) override;
 
@@ -83,8 +84,8 @@ private:
         Vec3 position{0.0f};
         dtPolyRef polygon = 0;
     };
-    std::optional<MeshPoint> Nearest(const Vec3& point, float reach) const;
-    std::optional<MeshPoint> Closest(const Vec3& point) const;
+    std::optional<MeshPoint> Nearest(const Vec3& point, float reach, int areaMask) const;
+    std::optional<MeshPoint> Closest(const Vec3& point, int areaMask) const;
     float PathLength(const dtPathCorridor& corridor) const;
     bool ShiftTarget(int agentIndex, const MeshPoint& end, const Vec3& current) const;
     dtCrowd* crowd() const;

@@ -95,5 +95,40 @@ TEST_F(FrameOrder, ClockCountsFramesAndScaledTime) {
     EXPECT_EQ(Time::timeScale(), 0.0f);
 }
 
+// Keeps the thread busy (its processor time, as the timing counts) in one phase: the navigation's frame step, or a physics step.
+class SlowSystem : public EngineSystem {
+public:
+    double frameStepSeconds = 0.0, fixedStepSeconds = 0.0;
+    void FrameStep(float) override { Spin(frameStepSeconds); }
+    void FixedStep(float) override { Spin(fixedStepSeconds); }
+    static void Spin(double seconds) {
+        const double until = ThreadSeconds() + seconds;
+        while (ThreadSeconds() < until) {
+        }
+    }
+};
+
+TEST_F(FrameOrder, PhaseTimingPutsEachPhasesTimeInItsOwnSumOnlyWhileOn) {
+    SlowSystem system;
+    system.frameStepSeconds = 0.02;
+    system.fixedStepSeconds = 0.04;
+    engine.AddSystem(&system);
+    engine.clock().fixedDeltaTime = static_cast<float>(kFrame);  // one physics step a frame
+    frames(1);
+    EXPECT_EQ(engine.phaseTimes().navigation, 0.0);  // off by default
+    EXPECT_EQ(engine.phaseTimes().physics, 0.0);
+
+    engine.SetPhaseTiming(true);
+    frames(2);
+    const PhaseTimes& t = engine.phaseTimes();
+    EXPECT_GE(t.navigation, 0.04);
+    EXPECT_GE(t.physics, 0.08);
+    EXPECT_LT(t.navigation, t.physics);
+    EXPECT_LT(t.updates + t.routines + t.render, t.navigation);  // these had nothing to do
+    engine.ResetPhaseTimes();
+    EXPECT_EQ(engine.phaseTimes().physics, 0.0);
+    engine.RemoveSystem(&system);
+}
+
 }  // namespace
 }  // namespace qv::test

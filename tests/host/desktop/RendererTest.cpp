@@ -282,7 +282,8 @@ TEST(RenderPose, PicksTheMotionFromTheStateName) {
                                 {"Attack2", Motion::Attack}, {"Swing", Motion::Attack}, {"HitBack", Motion::Attack},
                                 {"GetHit", Motion::Flinch}, {"Hurt", Motion::Flinch}, {"Skill", Motion::Spin},
                                 {"SpinAttack", Motion::Spin}, {"Dead", Motion::Death}, {"Die", Motion::Death},
-                                {"WalkDeath", Motion::Death}, {"Idle", Motion::Idle}, {"Sleep", Motion::None},
+                                {"WalkDeath", Motion::Death}, {"Idle", Motion::Idle}, {"Shoot", Motion::Shoot},
+                                {"FireLoop", Motion::Shoot}, {"Aim", Motion::Shoot}, {"Sleep", Motion::None},
                                 {"", Motion::None}})
         EXPECT_EQ(MotionForState(name), motion) << name;
 }
@@ -317,6 +318,24 @@ TEST(RenderPose, AttackRaisesTheArmAndToolThenStrikesForward) {
     EXPECT_GT(Apply(windUp[6], parts[6], toolTip).y, Apply(strike[6], parts[6], toolTip).y + 0.3f);
     // Legs stay still.
     EXPECT_EQ(windUp[2], glm::mat4(1.0f));
+}
+
+TEST(RenderPose, ShootHoldsTheGunForwardAndKicksBackAtTheShot) {
+    const std::vector<MeshPart> parts = Figure();
+    const Vec3 hand(0, -0.5f, 0), centre(0.0f);
+    const auto aiming = PoseParts(parts, Motion::Shoot, 0.1f);
+    const auto kicked = PoseParts(parts, Motion::Shoot, 0.27f);
+    // Both hands ahead of the shoulders, the tool carried forward with the right one.
+    EXPECT_GT(Apply(aiming[4], parts[4], hand).z, 0.3f);
+    EXPECT_GT(Apply(aiming[5], parts[5], hand).z, 0.3f);
+    EXPECT_GT(Apply(aiming[6], parts[6], centre).z, parts[6].position.z + 0.2f);
+    // At the shot the head goes back and the hands rise; the legs never move.
+    EXPECT_LT(Apply(kicked[1], parts[1], centre).z, Apply(aiming[1], parts[1], centre).z - 0.05f);
+    EXPECT_GT(Apply(kicked[5], parts[5], hand).y, Apply(aiming[5], parts[5], hand).y + 0.02f);
+    EXPECT_EQ(kicked[2], glm::mat4(1.0f));
+    // Settled again before the clip loops.
+    const auto settled = PoseParts(parts, Motion::Shoot, 0.8f);
+    EXPECT_NEAR(glm::distance(Apply(settled[1], parts[1], centre), Apply(aiming[1], parts[1], centre)), 0.0f, 1e-5f);
 }
 
 TEST(RenderPose, SpinWhirlsTheWholeFigureWithTheArmsAndToolHeldOut) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <tuple>
 #include <vector>
 
 #include "host/core/Time.h"
@@ -24,6 +25,13 @@ struct NavScene : EngineFixture {
         o->transform().SetPosition({(x0 + x1) / 2, -0.5f, (z0 + z1) / 2});
         auto* g = o->AddComponent<NavGround>();
         g->size = {x1 - x0, 1.0f, z1 - z0};
+        return g;
+    }
+    // A slab of restricted ground with its top at `top`.
+    NavGround* RestrictedSlab(float x0, float z0, float x1, float z1, float top = 0.0f) {
+        NavGround* g = Slab(x0, z0, x1, z1);
+        g->area = NavArea::Restricted;
+        g->transform().SetPosition(g->transform().position() + Vec3(0, top, 0));
         return g;
     }
     NavObstacle* Obstacle(Vec3 center, Vec3 size) {
@@ -454,10 +462,109 @@ TEST_F(NavigationTest, GroundBoxesTakeTheirObjectsWorldTransform) {
     }
 }
 
+// Two lanes of open ground cut across by restricted ground, level with it in one lane and a step
+// down in the other: an agent let onto it crosses where the kinds meet (the step smoothed to a short
+// ramp) and walks on its surface;
+// one kept to open ground finds no way over and stops at the edge without setting foot on it.
+TEST_F(NavigationTest, OnlyAnAgentLetOntoRestrictedGroundCrossesIt) {
+    constexpr float kStepDown = -0.12f;
+    for (const auto [z0, z1, top] : {std::tuple{1.0f, 5.0f, 0.0f}, std::tuple{-5.0f, -1.0f, kStepDown}}) {
+        Slab(-10, z0, -2, z1);
+        RestrictedSlab(-2, z0, 2, z1, top);
+        Slab(2, z0, 10, z1);
+    }
+    struct Case {
+        const char* name;
+        float z;
+        int areaMask;
+        bool crosses;
+        float middleTop;
+    };
+    const Case cases[] = {
+        {"let on, level", 3, kAllNavAreas, true, 0.0f},
+        {"let on, a step down", -3, kAllNavAreas, true, kStepDown},
+        {"kept off, level", 3, NavAreaBit(NavArea::Open), false, 0.0f},
+        {"kept off, a step down", -3, NavAreaBit(NavArea::Open), false, kStepDown},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NavAgent* agent = Agent({-6, 0, c.z});
+        agent->areaMask = c.areaMask;
+        const Vec3 far(6, 0, c.z);
+        ASSERT_TRUE(agent->SetDestination(far));
+        float farthest = -INFINITY;
+        RunUntil([&] {
+            const Vec3 p = agent->transform().position();
+            farthest = std::max(farthest, p.x);
+            if (std::abs(p.x) < 1.0f) EXPECT_NEAR(p.y, c.middleTop, 0.03f) << "at x " << p.x;
+            return !agent->hasPath();
+        });
+        if (c.crosses) {
+            EXPECT_LT(FlatDistance(agent->transform().position(), far), 0.06f);
+        } else {
+            EXPECT_LE(farthest, -2.0f + 0.05f);
+            EXPECT_GT(agent->transform().position().x, -2.5f);  // as near as it gets
+        }
+        Destroy(&agent->gameObject());
+        frames(1);
+    }
+}
+
+// Restricted ground between open ground on three sides: an agent let onto it goes straight across,
+// one kept to open ground goes round it.
+TEST_F(NavigationTest, AnAgentKeptToOpenGroundGoesRoundRestrictedGround) {
+    Slab(-10, -6, -2, 6);
+    Slab(2, -6, 10, 6);
+    Slab(-2, 2, 2, 6);
+    RestrictedSlab(-2, -6, 2, 2);
+    struct Case {
+        const char* name;
+        int areaMask;
+        float fromZ, toZ;  // what it reaches northwards on its way
+    };
+    const Case cases[] = {{"let on", kAllNavAreas, -4.5f, -3.5f}, {"kept off", NavAreaBit(NavArea::Open), 2.0f, 5.7f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NavAgent* agent = Agent({-6, 0, -4});
+        agent->areaMask = c.areaMask;
+        ASSERT_TRUE(agent->SetDestination({6, 0, -4}));
+        float northmost = -INFINITY;
+        RunUntil([&] {
+            const Vec3 p = agent->transform().position();
+            northmost = std::max(northmost, p.z);
+            if (c.areaMask == NavAreaBit(NavArea::Open) && std::abs(p.x) < 1.95f) EXPECT_GT(p.z, 1.95f) << "at x " << p.x;
+            return !agent->hasPath();
+        });
+        EXPECT_GT(northmost, c.fromZ);
+        EXPECT_LT(northmost, c.toZ);
+        EXPECT_LT(FlatDistance(agent->transform().position(), {6, 0, -4}), 0.06f);
+        Destroy(&agent->gameObject());
+        frames(1);
+    }
+}
+
+// Queries keep to open ground unless asked for more; open ground laid over restricted ground is
+// open.
+TEST_F(NavigationTest, QueriesKeepToOpenGroundAndOpenGroundOverRestrictedGroundIsOpen) {
+    RestrictedSlab(-5, -5, 5, 5);
+    Slab(0, -5, 5, 5);
+    world.Rebuild();
+    EXPECT_FALSE(world.SamplePosition({-3, 0, 0}, 0.2f).has_value());
+    EXPECT_TRUE(world.SamplePosition({-3, 0, 0}, 0.2f, kAllNavAreas).has_value());
+    EXPECT_TRUE(world.SamplePosition({3, 0, 0}, 0.2f).has_value());
+    EXPECT_GT(world.ClosestPoint({-3, 0, 0})->x, -0.1f);  // within a cell of where the open ground starts
+    EXPECT_LT(world.ClosestPoint({-3, 0, 0}, kAllNavAreas)->x, -2.95f);
+
+    NavAgent* agent = Agent({3, 0, 0});
+    ASSERT_TRUE(agent->SetDestination({-3, 0, 0}));
+    RunUntil([&] { return !agent->hasPath(); });
+    EXPECT_NEAR(agent->transform().position().x, 0.0f, 0.06f);
+}
+
 TEST_F(NavigationTest, AgentFieldsAreRegisteredForDataAndConsole) {
     const ClassInfoBase* info = Registry::Find("NavAgent");
     ASSERT_NE(info, nullptr);
-    for (const char* name : {"speed", "angularSpeed", "acceleration", "stoppingDistance", "radius", "height", "isStopped"}) {
+    for (const char* name : {"speed", "angularSpeed", "acceleration", "stoppingDistance", "radius", "height", "areaMask", "isStopped"}) {
         const FieldInfo* f = info->FindField(name);
         ASSERT_NE(f, nullptr) << name;
         EXPECT_TRUE(f->set) << name;
@@ -470,7 +577,8 @@ TEST_F(NavigationTest, AgentFieldsAreRegisteredForDataAndConsole) {
     EXPECT_NE(info->FindOp("SetDestination", 1), nullptr);
     EXPECT_NE(info->FindOp("Warp", 1), nullptr);
     EXPECT_NE(info->FindOp("ResetPath", 0), nullptr);
-    EXPECT_NE(Registry::Find("NavGround"), nullptr);
+    ASSERT_NE(Registry::Find("NavGround"), nullptr);
+    EXPECT_NE(Registry::Find("NavGround")->FindField("area"), nullptr);
     EXPECT_NE(Registry::Find("NavObstacle"), nullptr);
 }
 
