@@ -1,7 +1,7 @@
 #pragma once
 // The chain of scenes for tests: the test data's seven small scenes (each with its "GameManager"
-// object, UI manager and sound player), a save folder of the test's own, and helpers to arrive
-// in a scene as the scene flow would and to wait out a scene change.
+// object, UI manager and sound player) or the game's own, a save folder of the test's own, and
+// helpers to arrive in a scene as the scene flow would and to wait out a scene change.
 #include <string>
 #include <vector>
 
@@ -19,8 +19,11 @@ namespace qv::test {
 struct FlowFixture : GameFixture {
     TempDir saves;
 
-    explicit FlowFixture(const std::string& firstScene = "MenuScene") {
-        Application::SetContentDirectory(fs::path(QUORVALE_TEST_DATA_DIR) / "content");
+    static fs::path TestScenes() { return fs::path(QUORVALE_TEST_DATA_DIR) / "content"; }
+
+    // An empty `content` is the game's own data.
+    explicit FlowFixture(const std::string& firstScene = "MenuScene", const fs::path& content = TestScenes()) {
+        Application::SetContentDirectory(content);
         Application::SetDataDirectory(saves.path());
         Storage::Close();
         engine.LoadFirstScene(firstScene);
