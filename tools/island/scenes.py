@@ -153,7 +153,7 @@ def age_detail():
             for k, text in enumerate(STORE_CYCLES)]
     rows.append(label("Endless", at([0.5, 1], [0, -96 - 5 * 46 - 10], [620, 40], [0.5, 1]),
                       "无尽模式：敌人永不停歇，每过一波都会更强", 26, [0.8, 0.7, 1, 1]))
-    card = box("Card", at(CENTRE, [0, 0], [720, 470]), PANEL, [
+    card = box("Card", at(CENTRE, [0, 0], [720, 520]), PANEL, [
         box("Band", rect([0, 1], [1, 1], [0.5, 1], [0, 0], [0, 8]), BLUE),
         label("Title", rect([0, 1], [1, 1], [0.5, 1], [0, -20], [0, 54]), "周目详情", 38, GOLD)] + rows + [
         button("CloseButton", at([0.5, 0], [0, 22], [220, 64], [0.5, 0]), "知道了",
@@ -164,7 +164,8 @@ def age_detail():
 def store_scene(endless):
     ad = button("StoreAdButton", at([1, 1], [-24, -20], [330, 78], [1, 1]), "看视频  荣誉值翻倍", ["DoubleGloryAD"],
                 ORANGE, 28, extra=[{"class": "EmphasizeAnimator"}], active=False)
-    ui = [resource_bar(shown=(), first="Glory"), outer_menu(endless), global_store(endless), ad, age_detail(), tips()]
+    purse = label("PurseCaption", at([0, 1], [194, -16], [160, 48], [0, 1]), "荣誉值", 26, SOFT, "MiddleLeft")
+    ui = [resource_bar(shown=(), first="Glory"), purse, outer_menu(endless), global_store(endless), ad, age_detail(), tips()]
     fields = {"outerMenu": "UI/OuterMenu", "globalStore": "UI/GlobalStore",
               "mushroomWelcome": "UI/OuterMenu/MushroomWelcome", "mushroomDiscount": "UI/OuterMenu/MushroomDiscount",
               "storeAdButton": "UI/StoreAdButton", "nextLevelButton": "UI/OuterMenu/NextLevelButton",
