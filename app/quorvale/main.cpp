@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/GameClasses.h"
+#include "core/StartScene.h"
 #include "host/core/Application.h"
 #include "host/desktop/DesktopFace.h"
 #include "host/desktop/DesktopWindow.h"
@@ -18,7 +19,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: quorvale [--headless] [--script FILE] [--seed N] [--dt SECONDS] [--data-dir DIR]\n"
-    "                [--content DIR] [--scene NAME] [--check-data] [--version] [--help]\n";
+    "                [--content DIR] [--scene NAME] [--window WIDTHxHEIGHT] [--check-data] [--version] [--help]\n";
 
 [[noreturn]] void Usage(const std::string& problem) {
     std::cerr << "quorvale: " << problem << '\n' << kUsage;
@@ -38,6 +39,21 @@ Number ParseWhole(const std::string& option, const std::string& text, const char
     if (text.empty() || ec != std::errc() || ptr != text.data() + text.size())
         Usage(option + " takes " + what + ", got '" + text + "'");
     return n;
+}
+
+// "2400x1080": the window's size in screen units, each side a whole number from 1 to 16384.
+void ParseWindowSize(const std::string& text, qv::RunOptions& options) {
+    const std::string problem = "--window takes WIDTHxHEIGHT, each from 1 to 16384, got '" + text + "'";
+    const auto side = [&](const std::string& part) {
+        int n = 0;
+        const auto [ptr, ec] = std::from_chars(part.data(), part.data() + part.size(), n);
+        if (part.empty() || ec != std::errc() || ptr != part.data() + part.size() || n < 1 || n > 16384) Usage(problem);
+        return n;
+    };
+    const std::size_t x = text.find('x');
+    if (x == std::string::npos) Usage(problem);
+    options.windowWidth = side(text.substr(0, x));
+    options.windowHeight = side(text.substr(x + 1));
 }
 
 // A folder opens as a stream on some systems and then reads as nothing: refused too.
@@ -63,8 +79,7 @@ int CannotUseDataFolder(const qv::DataFolderError& e) {
 
 int main(int argc, char** argv) {
     qv::RunOptions options;
-    // The island is where play starts until the title menu leads there.
-    options.firstScene = "MainScene";
+    bool sceneChosen = false;
     bool headless = false;
     bool checkData = false;
     for (int i = 1; i < argc; ++i) {
@@ -75,7 +90,11 @@ int main(int argc, char** argv) {
         else if (arg == "--dt") options.frameTime = ParseWhole<double>(arg, Next(i, argc, argv), "a number of seconds");
         else if (arg == "--data-dir") options.dataDir = Next(i, argc, argv);
         else if (arg == "--content") options.contentDir = Next(i, argc, argv);
-        else if (arg == "--scene") options.firstScene = Next(i, argc, argv);
+        else if (arg == "--scene") {
+            options.firstScene = Next(i, argc, argv);
+            sceneChosen = true;
+        }
+        else if (arg == "--window") ParseWindowSize(Next(i, argc, argv), options);
         else if (arg == "--check-data") checkData = true;
         else if (arg == "--version") {
             std::cout << qv::Application::productName() << ' ' << qv::Application::version() << '\n';
@@ -87,6 +106,8 @@ int main(int argc, char** argv) {
     }
     if (!(options.frameTime > 0.0 && options.frameTime <= 1.0)) Usage("--dt must be in (0, 1] seconds");
 
+    // Play starts at the title menu; a scene named on the command line starts there instead.
+    qv::StartScene::isRedirectToMenu = !sceneChosen;
     if (checkData) return qv::CheckData(options, std::cout, qv::RegisterGameClasses);
 
     if (!options.script.empty() && !CanReadScript(options.script)) return CannotReadScript(options.script);

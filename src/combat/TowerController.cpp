@@ -17,6 +17,7 @@
 #include "host/core/Time.h"
 #include "host/physics/Collider.h"
 #include "host/scene/SceneLoader.h"
+#include "ui/UiManager.h"
 
 namespace qv {
 
@@ -304,10 +305,14 @@ void TowerController::EnemyExit(GameObject& enemy) { RemoveOne(enemyInRage, &ene
 // Building, ruin, purchase ------------------------------------------------------------------------
 
 void TowerController::BuildTower() {
-    if (!isOnceActivated) CheckGlobalUpgrade();
-    // A rebuild in the standard mode asks the player, through the UI manager's rebuild-tower
-    // menu for towerIndex, whether to keep the upgrades (for an ad) or give them up; that joins
-    // here once the menus exist. Until the player decides, the tower stands with its upgrades.
+    GameManager* gm = GameManager::Instance();
+    if (!isOnceActivated) {
+        CheckGlobalUpgrade();
+    } else if (gm && !gm->isInEndless) {
+        // A rebuild in the standard mode asks the player whether to keep the upgrades (for an
+        // ad) or give them up. Until the player decides, the tower stands with its upgrades.
+        if (UiManager* ui = gm->uiManager()) ui->ShowRebuildTowerMenu(towerIndex);
+    }
     SetShown(realPart, true);
     SetShown(basementPart, false);
     isActivated = true;
@@ -317,7 +322,8 @@ void TowerController::BuildTower() {
         b->state = BuildingState::Normal;
     }
     BuildingFunction::Emphasize(gameObject(), kBuildPulse);
-    // Unless it is the town centre, the build sound plays here once sound effects exist.
+    if (!isTownCenter && gm)
+        if (UiManager* ui = gm->uiManager()) ui->BuildSFX();
 }
 
 // Five free levels each of arrow speed, arrow attack and health, bought through this tower's

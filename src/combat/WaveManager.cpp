@@ -12,6 +12,8 @@
 #include "host/core/Log.h"
 #include "host/core/Time.h"
 #include "host/ui/Text.h"
+#include "ui/ButtonMenuController.h"
+#include "ui/UiManager.h"
 
 namespace qv {
 
@@ -89,13 +91,14 @@ void WaveManager::FirstWave() {
 }
 
 void WaveManager::FightAtOnce() {
+    GameManager* gm = GameManager::Instance();
+    UiManager* ui = gm ? gm->uiManager() : nullptr;
     if (isFirstWave) {
-        // The confirmation menu opens here once the UI has it; confirming clears isFirstWave
-        // and asks again.
-        Log::Info("立即开战需要确认");
+        // Confirming clears isFirstWave and asks again.
+        if (ui) ui->ShowFightAtOnceMenu();
         return;
     }
-    // The heavy click sound joins here once sound effects exist.
+    if (ui) ui->HeavyClickSFX();
     waveTimeDown = waveTimeDown > kFightAtOnceTime ? kFightAtOnceTime : 0.0f;
 }
 
@@ -148,7 +151,7 @@ void WaveManager::CountDown() {
 
 void WaveManager::StartWave() {
     GameManager* gm = GameManager::Instance();
-    // The save before the fight joins here once saving exists.
+    gm->SaveNow();
     Log::Info("[战斗前自动保存]");
     waveTimeDown = waveCD();
     HideWaveWindow();
@@ -170,14 +173,16 @@ void WaveManager::WaveOver() {
     // The music's EndBattle joins here once music exists.
     if (IsPastLastWave()) EndCycle();
     else ShowWaveWindow();
-    // The status menu's ShowLeaveButton joins here once the status menu exists.
+    ButtonMenuController* buttons = gm->buttonMenuController();
+    if (buttons) buttons->ShowLeaveButton();
     if (gm->isInEndless && SaveManager::EndlessLevel(kBarrierUpgrade) != 0) {
         const GameManager::ObjectList barriers = gm->barriers;
         for (const Ref<GameObject>& go : barriers)
             if (GameObject* o = go.get())
                 if (auto* barrier = o->GetComponent<BarrierController>()) barrier->Rebuild();
     }
-    // The status menu's UpdateAdvanceInfo and the save join here once they exist.
+    if (buttons) buttons->UpdateAdvanceInfo();
+    gm->SaveNow();
     Log::Info("[战斗后自动保存]");
 }
 

@@ -1,13 +1,19 @@
 #include "core/GameClasses.h"
 
+#include "audio/SfxController.h"
+#include "audio/SfxManager.h"
 #include "combat/CombatClasses.h"
 #include "core/GameManager.h"
 #include "core/ResourceManager.h"
 #include "core/SaveManager.h"
+#include "core/StartScene.h"
 #include "core/StoreController.h"
+#include "core/VersionManager.h"
 #include "host/core/Engine.h"
 #include "host/core/Registry.h"
+#include "ui/ButtonMenuController.h"
 #include "ui/ExtendCanvasController.h"
+#include "ui/LeaveMenuController.h"
 #include "ui/UiAnimators.h"
 #include "ui/UiManager.h"
 #include "world/CameraFollow.h"
@@ -20,16 +26,6 @@
 
 namespace qv {
 
-namespace {
-
-// A run that starts on the level itself (development, tests) enters it as the scene flow would.
-void EnterLevelIfFirstSceneIsMain() {
-    if (Engine::current().activeSceneName() != "MainScene") return;
-    if (GameManager* gm = GameManager::Instance()) gm->EnterLevel();
-}
-
-}  // namespace
-
 void RegisterGameClasses() {
     RegisterHostClasses();
     Registry::Add<GameManager>("GameManager");
@@ -38,8 +34,13 @@ void RegisterGameClasses() {
     Registry::Add<StoreController>("StoreController");
     Registry::Add<ChunkController>("ChunkController");
     Registry::Add<DetectorController>("DetectorController");
+    Registry::Add<VersionManager>("VersionManager");
     Registry::Add<UiManager>("UiManager");
+    Registry::Add<ButtonMenuController>("ButtonMenuController");
+    Registry::Add<LeaveMenuController>("LeaveMenuController");
     Registry::Add<ExtendCanvasController>("ExtendCanvasController");
+    Registry::Add<SfxManager>("SfxManager");
+    Registry::Add<SfxController>("SfxController");
     RegisterUiAnimatorClasses();
     Registry::Add<ResPointController>("ResPointController");
     Registry::Add<PlayerController>("PlayerController");
@@ -49,7 +50,7 @@ void RegisterGameClasses() {
     Registry::Add<CameraFollow>("CameraFollow");
     RegisterWorldGatherClasses();
     RegisterCombatClasses();
-    if (Engine::exists()) Engine::current().AddFirstSceneHook(EnterLevelIfFirstSceneIsMain);
+    if (Engine::exists()) Engine::current().AddFirstSceneHook(StartScene::Initialize);
 }
 
 }  // namespace qv

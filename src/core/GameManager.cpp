@@ -6,6 +6,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "audio/SfxController.h"
+#include "audio/SfxManager.h"
 #include "combat/WaveManager.h"
 #include "core/ResourceManager.h"
 #include "core/SaveManager.h"
@@ -17,6 +19,7 @@
 #include "host/core/Time.h"
 #include "host/input/Input.h"
 #include "host/scene/SceneLoader.h"
+#include "ui/ButtonMenuController.h"
 #include "ui/UiManager.h"
 #include "world/ChunkController.h"
 #include "world/PlayerController.h"
@@ -123,7 +126,19 @@ GameObject* GameManager::audioManager() {
     return audioManagerIns.get();
 }
 
+ButtonMenuController* GameManager::buttonMenuController() { return CachedComponentOn(btnCon, "ButtonMenu"); }
+
 SaveManager* GameManager::saveManager() { return gameObject().GetComponent<SaveManager>(); }
+SfxController* GameManager::sfxPlayer() { return gameObject().GetComponent<SfxController>(); }
+
+SfxManager* GameManager::sfxManager() {
+    GameObject* audio = audioManager();
+    return audio ? audio->GetComponent<SfxManager>() : nullptr;
+}
+
+void GameManager::PlayMoneySound() {
+    if (SfxController* sfx = sfxPlayer()) sfx->MoneySFX();
+}
 
 int GameManager::advanceLayer() {
     if (WaveManager* waves = waveManager()) advanceLayerIns = waves->waveCnt;
@@ -155,7 +170,7 @@ void GameManager::RegisterMonsterGen(GameObject* go) {
         isMonsterAct = true;
         WaveManager* waves = waveManager();
         if (waves) waves->ShowWaveWindow();
-        // The status button shows here once the status menu exists.
+        if (ButtonMenuController* buttons = buttonMenuController()) buttons->ShowStateButton();
         if (waves && (gameCycleNum > 1 || isInEndless)) waves->FirstWave();
     }
     monsterGen.push_back(go);
@@ -283,18 +298,6 @@ void GameManager::UpdateAllChunk() {
                 if (auto* chunk = go->GetComponent<ChunkController>()) chunk->UpdateChunk();
 }
 
-// The scene changes to the win and lose scenes join here once the scene flow exists.
-void GameManager::Win() {
-    if (isWin) return;
-    isWin = true;
-}
-
-void GameManager::Finish() {
-    if (isFinish) return;
-    isFinish = true;
-    Log::Info("Finish");
-}
-
 void GameManager::AddResourceImp(int rate) {
     PlayMoneySound();
     ResourceManager* ledger = resourceManager();
@@ -358,6 +361,12 @@ void GameManager::EnterLevel() {
     isDoubled = isDoubledENDLESS = isMonsterAct = isPlayerFight = isPlayerSkillLearned = isEnemyWaveIn = false;
     isFirstFrameInMain2 = isFirstWoodStore = isInLevel = true;
     WriteLevelStartTables();
+    if (gameState == GameState::StoreScene) {
+        // The next level from a store: a finished standard cycle is followed by the next one;
+        // a level left or lost replays the same cycle.
+        gloryLastCycle = gloryLastCycleENDLESS = 0;
+        if (isFinish && !isInEndless) gameCycleNum = WrappingAdd(gameCycleNum, 1);
+    }
     isWin = isLose = isFinish = false;
     gameState = GameState::MainScene;
 }
@@ -385,8 +394,7 @@ void GameManager::StoreSceneKeys() {
 }
 
 void GameManager::MainSceneKeys() {
-    // X saves, Home finishes the cycle and Escape pauses once saving, the scene flow and the
-    // pause exist.
+    if (Input::GetKeyDown("x")) SaveNow();
     if (Input::GetKeyDown("p")) AddResource(1);
     if (Input::GetKeyDown("o")) AddResource(100);
     if (Input::GetKeyDown("i")) AddResource(10000);
@@ -395,11 +403,20 @@ void GameManager::MainSceneKeys() {
         isCheat = true;
         PlayMoneySound();
     }
-    if (Input::GetKeyDown("pagedown")) isCheat = false;
+    if (Input::GetKeyDown("pagedown")) {
+        isCheat = false;
+        if (SfxController* sfx = sfxPlayer()) sfx->BrightBubbleSFX();
+    }
     if (Input::GetKeyDown("end")) {
         if (WaveManager* waves = waveManager()) waves->SkipToLastWave();
-        // The gun-shot sound joins here once sound effects exist.
+        if (SfxController* sfx = sfxPlayer()) sfx->GunShootSFX();
     }
+    if (Input::GetKeyDown("home")) {
+        Finish();
+        PlayMoneySound();
+    }
+    if (Input::GetKeyDown("escape"))
+        if (UiManager* ui = uiManager()) ui->ChangePauseState();
 }
 
 // Routines ----------------------------------------------------------------------------------
@@ -407,15 +424,18 @@ void GameManager::MainSceneKeys() {
 Routine GameManager::AutoSave() {
     for (;;) {
         co_await WaitSeconds{5.0f};
-        if (isInLevel && !isEnemyWaveIn) SaveNow("[自动保存]");
+        if (isInLevel && !isEnemyWaveIn) SaveNow();  // its log line comes with the save
     }
 }
 
+// Keeps watching after a reload, so every continue into a saved level in one run restores it.
 Routine GameManager::ReloadWatcher() {
-    co_await WaitUntil{[this] { return isNeedToReloadIns && gameState == GameState::MainScene; }};
-    co_await WaitSeconds{0.1f};
-    // Reading the save back joins here once saving exists.
-    SetNeedToReload(false);
+    for (;;) {
+        co_await WaitUntil{[this] { return isNeedToReloadIns && gameState == GameState::MainScene; }};
+        co_await WaitSeconds{0.1f};
+        LoadSave();
+        SetNeedToReload(false);
+    }
 }
 
 // Registration ------------------------------------------------------------------------------
@@ -487,6 +507,7 @@ void GameManager::Describe(ClassInfo<GameManager>& c) {
         .field("isInLevel", &G::isInLevel)
         .field("isInEndless", &G::isInEndless)
         .field("isMonsterAct", &G::isMonsterAct)
+        .field("isFading", &G::isFading)
         .field("isChunkAct", &G::isChunkAct)
         .field("workerMenuEffect", &G::workerMenuEffect)
         .field("workerUpgradeMenuEffect", &G::workerUpgradeMenuEffect)
@@ -516,8 +537,18 @@ void GameManager::Describe(ClassInfo<GameManager>& c) {
         .op("ReleaseRobot", &G::ReleaseRobot)
         .op("PlayerLookAt", &G::PlayerLookAt)
         .op("UpdateAllChunk", &G::UpdateAllChunk)
+        .op("LoadMainScene", &G::LoadMainScene)
+        .op("LoadWinScene", &G::LoadWinScene)
+        .op("LoadLoseScene", &G::LoadLoseScene)
+        .op("LoadStoreScene", &G::LoadStoreScene)
+        .op("LoadModeScene", &G::LoadModeScene)
+        .op("LoadMenuScene", &G::LoadMenuScene)
+        .op("ExitGame", &G::ExitGame)
         .op("Win", &G::Win)
+        .op("Lose", &G::Lose)
         .op("Finish", &G::Finish)
+        .op("RequestDoubleGlory", &G::RequestDoubleGlory)
+        .op("ApplyDoubleGlory", &G::ApplyDoubleGlory)
         .op<void>("AddResource", std::function<void(G&)>([](G& g) { g.AddResource(); }))
         .op<void, int>("AddResource", std::function<void(G&, int)>([](G& g, int rate) { g.AddResource(rate); }))
         .op("AddResourceImp", &G::AddResourceImp)

@@ -11,9 +11,12 @@
 
 namespace qv {
 
+class ButtonMenuController;
 class ResourceManager;
 class RobotController;
 class SaveManager;
+class SfxController;
+class SfxManager;
 class UiManager;
 class WaveManager;
 
@@ -58,6 +61,7 @@ public:
     Ref<GameObject> mainPlayerIns;
     Ref<ResourceManager> resMgrIns;
     Ref<UiManager> uiMgr;
+    Ref<ButtonMenuController> btnCon;
     Ref<GameObject> audioManagerIns;
     Ref<GameObject> warehouseIns;
     Ref<WaveManager> waveManagerIns;
@@ -107,6 +111,7 @@ public:
     bool isInLevel = false;
     bool isInEndless = false;
     bool isMonsterAct = false;
+    bool isFading = false;  // a fade to black is under way or has not been undone by a fade-in
 
     // In-level snapshot for saving.
     Grid<bool> isChunkAct{};
@@ -123,7 +128,13 @@ public:
     ResourceManager* resourceManager();
     GameObject* mainPlayer();
     GameObject* warehouse();
+    // The status button menu on "ButtonMenu"; none outside a main scene.
+    ButtonMenuController* buttonMenuController();
     SaveManager* saveManager();
+    // The effect settings on the audio object; none while the scene data has no audio object.
+    SfxManager* sfxManager();
+    // The manager's own sound player (money, developer keys).
+    SfxController* sfxPlayer();
     // The wave schedule on "WaveInfo"; none outside a main scene.
     WaveManager* waveManager();
     GameObject* audioManager();
@@ -164,9 +175,31 @@ public:
     void PlayerLookAt(const Vec3& target);
     void UpdateAllChunk();
 
-    // The end of a cycle, each once per cycle: a won 20-wave cycle, a finished shorter one.
+    // Scene changes: each starts a routine on the manager that fades out, settles what the
+    // change settles and loads the scene; it runs on across the load it asks for.
+    void LoadMainScene() { StartRoutine(LoadMainSceneImp()); }
+    void LoadWinScene() { StartRoutine(LoadWinSceneImp()); }
+    void LoadLoseScene() { StartRoutine(LoadLoseSceneImp()); }
+    void LoadStoreScene(bool isEndless) { StartRoutine(LoadStoreSceneImp(isEndless)); }
+    void LoadModeScene() { StartRoutine(LoadModeSceneImp()); }
+    void LoadMenuScene() { StartRoutine(LoadMenuSceneImp()); }
+    void ExitGame();
+
+    // The end of a cycle, each once per cycle: a won 20-wave cycle, a lost level, a finished
+    // shorter cycle.
     void Win();
+    void Lose();
     void Finish();
+
+    // The last cycle's glory paid a second time for a rewarded video, once per store visit.
+    void RequestDoubleGlory();
+    void ApplyDoubleGlory() { StartRoutine(ApplyDoubleGloryImp()); }
+    Routine ApplyDoubleGloryImp();
+
+    // The save: writing, reading back and resetting join here once saving exists.
+    void SaveNow() {}
+    void LoadSave() {}
+    void ResetSave() {}
 
     // Resource actions (the developer keys use them; scenes may bind them to buttons).
     void AddResource() { AddResource(1); }
@@ -176,7 +209,8 @@ public:
     void AddGlory(int num);
     int DealOverflow(int num) const { return num < 0 || num > maxIntNum ? maxIntNum : num; }
 
-    // Entering a level: empty registries, level-start flags and tables, state MainScene.
+    // Entering a level: empty registries, level-start flags and tables, the cycle settled when
+    // it is entered from a store, state MainScene.
     void EnterLevel();
     void WriteLevelStartTables();
     void EmptyRegistries();
@@ -194,8 +228,18 @@ private:
     std::vector<RobotController*> LiveRobots() const;
     Routine AutoSave();
     Routine ReloadWatcher();
-    void PlayMoneySound() {}       // the money sound joins here once sound effects exist
-    void SaveNow(const char*) {}   // writing the save joins here once saving exists
+    Routine LoadMainSceneImp();
+    Routine LoadWinSceneImp();
+    Routine LoadLoseSceneImp();
+    Routine LoadStoreSceneImp(bool isEndless);
+    Routine LoadModeSceneImp();
+    Routine LoadMenuSceneImp();
+    Routine ExitGameImp();
+    void FadeToBlack(float seconds);
+    int GloryCounter();
+    void SettlePurse();
+    void SettleEndlessBonus();
+    void PlayMoneySound();
 };
 
 using ResType = GameManager::ResType;

@@ -43,8 +43,9 @@ Vec3 WarehouseController::GetEntryPos() const {
     return entry ? entry->transform().position() : transform().position();
 }
 
+// The cycle is lost.
 void WarehouseController::Destroyed() {
-    // The cycle is lost here: the lose scene loads once it exists.
+    if (GameManager* gm = GameManager::Instance()) gm->LoadLoseScene();
 }
 
 void WarehouseController::OnTriggerEnter(Collider& other) {

@@ -19,6 +19,7 @@
 #include "host/physics/Collider.h"
 #include "host/scene/SceneLoader.h"
 #include "ui/EmphasizeAnimator.h"
+#include "ui/UiManager.h"
 #include "world/ParabolaFunction.h"
 
 namespace qv::test {
@@ -688,6 +689,33 @@ TEST_F(TowerTargetTest, TheArrowRulePrefersMonstersNoOtherSlotHolds) {
         }
         EXPECT_GE(free, c.leastFree);
         EXPECT_LE(free, c.mostFree);
+    }
+}
+
+// Rebuilt in the standard mode, a tower asks whether to keep its upgrades; giving them up
+// resets it. The first build and an endless rebuild ask nothing.
+TEST_F(TowerTest, ARebuiltStandardTowerAsksWhetherToKeepItsUpgrades) {
+    auto* ui = GameObject::Find("GameManager")->AddComponent<UiManager>();
+    ui->rebuildTowerMenuGo = make("RebuildTowerMenu");
+    ui->rebuildTowerMenuGo->SetActive(false);
+    for (const bool endless : {false, true}) {
+        SCOPED_TRACE(endless);
+        gm().isInEndless = endless;
+        TowerController* tower = MakeTower();
+        tower->towerIndex = 3;
+        frames(1);
+        tower->BuildTower();
+        EXPECT_FALSE(ui->rebuildTowerMenuGo->activeSelf());
+        tower->Destroyed();
+        const int fresh = tower->arrowAtk;
+        tower->arrowAtk = fresh + 99;  // an upgrade bought before the ruin
+        tower->BuildTower();
+        EXPECT_EQ(ui->rebuildTowerMenuGo->activeSelf(), !endless);
+        if (endless) continue;
+        EXPECT_EQ(ui->rebuildTowerId, 3);
+        ui->GiveUpRebuild();
+        EXPECT_FALSE(ui->rebuildTowerMenuGo->activeSelf());
+        EXPECT_EQ(tower->arrowAtk, fresh);
     }
 }
 

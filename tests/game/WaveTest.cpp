@@ -25,6 +25,7 @@
 #include "game/GameFixture.h"
 #include "host/core/Application.h"
 #include "host/ui/Text.h"
+#include "ui/UiManager.h"
 #include "world/RobotController.h"
 
 namespace qv::test {
@@ -334,14 +335,17 @@ TEST_F(WaveTest, FightAtOnceCutsToElevenSecondsAndAsksFirstOnlyOnTheFirstWaveFro
         bool asks;
     };
     Console console{engine, systems.input, kFrame};
+    auto* ui = make("GameManager")->AddComponent<UiManager>();
+    ui->fightAtOnceMenuGo = make("FightAtOnceMenu");
     for (const Case c : {Case{1, false}, Case{2, true}}) {
         SCOPED_TRACE(c.cycle);
         FreshLevel();
+        ui->fightAtOnceMenuGo->SetActive(false);
         WaveManager* waves = Level(c.cycle, false);
         const float before = waves->waveTimeDown;
         EXPECT_EQ(console.Run("call WaveInfo WaveManager.FightAtOnce"), std::vector<std::string>{"ok"});
         EXPECT_EQ(waves->waveTimeDown, c.asks ? before : 11.0f);
-        EXPECT_EQ(LogCount("立即开战需要确认"), c.asks ? 1 : 0);
+        EXPECT_EQ(ui->fightAtOnceMenuGo->activeSelf(), c.asks);
         if (c.asks) {  // the player confirms
             EXPECT_EQ(console.Run("call WaveInfo WaveManager.SetIsFirstWave false"), std::vector<std::string>{"ok"});
             waves->FightAtOnce();
@@ -422,6 +426,9 @@ TEST_F(WaveTest, ClearingTheLastStandardWaveEndsTheCycleOnceFinishedOrWon) {
         frames(1);
         KillAll();
         frames(1);
+        // The scene change to the win or lose scene is the scene flow's; the level stays here to
+        // show that nothing more happens in it.
+        gm().StopAllRoutines();
         // The generator keeps releasing the wave; the cycle has ended all the same, once.
         for (int i = 0; i < 4; ++i) {
             seconds(0.5);
@@ -447,6 +454,7 @@ TEST_F(WaveTest, ARestoredLevelPastItsLastWaveEndsItsCycleAtOnceAndStartsNoWave)
         waves->waveCnt = restored;  // as the restore of a save sets it
         waves->waveTimeDown = 0.5f;
         frames(1);
+        gm().StopAllRoutines();  // the level stays: the lose scene's routine is the scene flow's
         EXPECT_TRUE(gm().isFinish);
         EXPECT_FALSE(waves->isWaveWindowShow);
         EXPECT_FALSE(waves->realPart->activeSelf());

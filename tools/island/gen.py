@@ -1,5 +1,6 @@
-"""Generates the main scene, data/scenes/MainScene.json (the 5 x 5 island), and the templates it
-is built from: Chunk, Hero, Warehouse, Barrier and the resource points (TreePoint, RockPoint,
+"""Generates the scenes (data/scenes: the main scene with its 5 x 5 island, and the title, mode,
+store, win and lose scenes around it) and the templates they are built from: GameManagerGO,
+Chunk, Hero, Warehouse, Barrier and the resource points (TreePoint, RockPoint,
 CrystalPoint), the worker robot, WorkerRobot, and the monsters (TestMonster and the eight kinds of
 the waves)."""
 import math
@@ -13,9 +14,13 @@ from fmt import dump
 from hero import BODY_RADIUS, hero_template
 from monsters import TEMPLATES as MONSTERS
 from points import DROP, FOOTPRINT, LOOK_RADIUS, REACH, TEMPLATES, instance
+from level_ui import button_menu, dialogs, fight_button, hud_children, leave_menu, ui_fields
 from robot import robot_template
+from scenery import palm, rock
+from scenes import SCENES, game_manager_go
 from shapes import mesh, part, rect, shade, stretch
 from towers import BODY_HALF, PLOT_HALF, TEMPLATES as TOWERS, TOWN_CENTER
+from ui import button_label, fade_layer, ledger, resource_bar
 
 # The game's data folder, two levels up from this tool, unless another is named.
 OUT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data")
@@ -609,31 +614,6 @@ def chunk_instance(x, z):
     return inst
 
 
-def rock(rng, x, z, s, y=0.0):
-    g = rng.uniform(0.55, 0.68)
-    return part("sphere", [x, y + s * 0.2, z], [s, s * 0.6, s * 0.8], [g, g * 0.97, g * 0.92],
-                [rng.uniform(-10, 10), rng.uniform(0, 180), rng.uniform(-10, 10)])
-
-
-def palm(x, z, yaw):
-    parts = []
-    trunk = [0.55, 0.4, 0.26]
-    lean = 0.12
-    for k in range(4):
-        parts.append(part("cylinder", [x + lean * k * math.sin(math.radians(yaw)), -0.15 + 0.4 * k + 0.2,
-                                        z + lean * k * math.cos(math.radians(yaw))],
-                          [0.2 - 0.02 * k, 0.42, 0.2 - 0.02 * k], [trunk[0] * (1 - 0.05 * k), trunk[1], trunk[2]]))
-    tx = x + lean * 4 * math.sin(math.radians(yaw))
-    tz = z + lean * 4 * math.cos(math.radians(yaw))
-    ty = 1.45
-    for k in range(6):
-        a = yaw + k * 60
-        parts.append(part("sphere", [tx + 0.45 * math.sin(math.radians(a)), ty - 0.06, tz + 0.45 * math.cos(math.radians(a))],
-                          [0.28, 0.06, 1.0], [0.25, 0.6, 0.28] if k % 2 else [0.3, 0.68, 0.3], [18, a, 0]))
-    parts.append(part("sphere", [tx, ty + 0.02, tz], [0.2, 0.16, 0.2], [0.45, 0.32, 0.18]))
-    return parts
-
-
 def shore():
     rng = random.Random(42)
     E = 12.5
@@ -711,28 +691,6 @@ def sun():
          "shadows": True, "shadowStrength": 0.6}]}
 
 
-def counter(name, i, color, text):
-    return {"name": name, "components": [
-        rect([0, 1], [0, 1], [0, 1], [i * 176, 0], [164, 48]),
-        {"class": "Image", "color": [0.1, 0.12, 0.18, 0.72], "sprite": "rounded"}],
-        "children": [
-            {"name": "Icon", "components": [
-                rect([0, 0.5], [0, 0.5], [0, 0.5], [8, 0], [34, 34]),
-                {"class": "Image", "color": color, "sprite": "rounded"}],
-             "children": [{"name": "Shine", "components": [
-                 rect([0, 1], [0, 1], [0, 1], [5, -5], [11, 11]),
-                 {"class": "Image", "color": [1, 1, 1, 0.45], "sprite": "rounded"}]}]},
-            {"name": "Label", "components": [
-                stretch((24, 0), (-60, 0)),
-                {"class": "Text", "text": text, "fontSize": 28, "alignment": "MiddleLeft", "color": [1, 1, 1, 1]}]}]}
-
-
-def button_label(text, size):
-    return {"name": "Label", "components": [
-        stretch(),
-        {"class": "Text", "text": text, "fontSize": size, "alignment": "MiddleCenter", "color": [1, 1, 1, 1]}]}
-
-
 def joystick():
     """Bottom left, clear of the buy button at the bottom centre: a round base with a ring inside
     its rim and a round knob; faint until touched."""
@@ -756,12 +714,7 @@ def joystick():
 
 
 def hud():
-    bar = {"name": "ResourceBar", "components": [rect([0, 1], [0, 1], [0, 1], [18, -16], [876, 48])], "children": [
-        counter("Money", 0, [1, 0.8, 0.2, 1], "5"),
-        counter("Wood", 1, [0.74, 0.5, 0.26, 1], "0"),
-        counter("Stone", 2, [0.66, 0.68, 0.74, 1], "0"),
-        counter("Crystal", 3, [0.7, 0.48, 0.98, 1], "0"),
-        counter("Glory", 4, [1, 0.56, 0.26, 1], "0")]}
+    bar = resource_bar()
     buy = {"name": "BuyChunkButton", "components": [
         rect([0.5, 0], [0.5, 0], [0.5, 0], [0, 56], [300, 92]),
         {"class": "Image", "color": [0.36, 0.72, 0.28, 1], "sprite": "rounded", "raycastTarget": True},
@@ -789,7 +742,7 @@ def hud():
                 {"class": "Button", "onClick": [{"target": "GameManager", "type": "UiManager", "op": "HideExploreMenu"}]}],
              "children": [button_label("知道了", 30)]}]}
     return {"name": "Hud", "components": [{"class": "Canvas", "renderMode": "ScreenSpace", "sortingOrder": 10}],
-            "children": [bar, buy, menu, joystick()]}
+            "children": [bar, buy, menu, joystick()] + hud_children()}
 
 
 def wave_info():
@@ -811,7 +764,8 @@ def wave_info():
             {"name": "Time", "components": [
                 rect([0, 0], [1, 0], [0.5, 0], [6, 6], [-24, 46]),
                 {"class": "Text", "text": "02:01", "fontSize": 38, "alignment": "MiddleCenter",
-                 "color": [1, 1, 1, 1]}]}]}
+                 "color": [1, 1, 1, 1]}]},
+            fight_button()]}
     return {"name": "WaveInfo", "components": [
         {"class": "Canvas", "renderMode": "ScreenSpace", "sortingOrder": 10},
         {"class": "WaveManager", "realPart": at, "waveName": at + "/Name", "waveTime": at + "/Time"}],
@@ -819,16 +773,15 @@ def wave_info():
 
 
 def game_manager():
-    return {"name": "GameManager", "components": [
-        {"class": "UiManager", "BuyChunkButton": "Hud/BuyChunkButton", "exploreMenuGo": "Hud/ExploreMenu"},
-        {"class": "ResourceManager", "moneyGo": "Hud/ResourceBar/Money", "woodGo": "Hud/ResourceBar/Wood",
-         "stoneGo": "Hud/ResourceBar/Stone", "crystalGo": "Hud/ResourceBar/Crystal",
-         "gloryGo": "Hud/ResourceBar/Glory"}]}
+    ui = {"class": "UiManager", "BuyChunkButton": "Hud/BuyChunkButton", "exploreMenuGo": "Hud/ExploreMenu"}
+    ui.update(ui_fields())
+    return {"name": "GameManager", "components": [ui, {"class": "SfxController"}, ledger("Hud/ResourceBar")]}
 
 
 def scene():
     island = {"name": "Island", "children": [chunk_instance(x, z) for z in range(-2, 3) for x in range(-2, 3)]}
-    return {"objects": [game_manager(), sun(), water(), shore(), island, hero(), camera(), hud(), wave_info()]}
+    return {"objects": [game_manager(), sun(), water(), shore(), island, hero(), camera(), hud(), wave_info(),
+                        button_menu(), dialogs(), leave_menu(), fade_layer()]}
 
 
 def write(path, data):
@@ -847,3 +800,6 @@ write(f"{OUT}/templates/Barrier.json", barrier_template())
 for name, make in list(TEMPLATES.items()) + list(MONSTERS.items()) + list(TOWERS.items()) + list(FIGHTERS.items()):
     write(f"{OUT}/templates/{name}.json", make())
 write(f"{OUT}/scenes/MainScene.json", scene())
+write(f"{OUT}/templates/GameManagerGO.json", game_manager_go())
+for name, make in SCENES.items():
+    write(f"{OUT}/scenes/{name}.json", make())

@@ -191,7 +191,10 @@ int RunDesktop(const RunOptions& options, const std::function<void()>& registerC
         script.open(options.script);
         if (!script) throw std::runtime_error("cannot read script " + options.script);
     }
-    DesktopWindow window;  // first: without it nothing else starts
+    WindowOptions shape;
+    shape.width = options.windowWidth;
+    shape.height = options.windowHeight;
+    DesktopWindow window(shape);  // first: without it nothing else starts
     PrepareRun(options);
     Random::Seed(DesktopSeed(options));
     int status = 0;

@@ -1,6 +1,6 @@
 #pragma once
 // How a run of the game is set up, the same for both faces: the script, the seed, the frame
-// time and the folders it reads and writes.
+// time and the folders it reads and writes; the window's size for the desktop face.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -15,6 +15,8 @@ struct RunOptions {
     std::filesystem::path dataDir;       // saves, log, device id; empty: the XDG rule
     std::filesystem::path contentDir;    // scenes and templates; empty: the built-in data folder
     std::string firstScene = "MenuScene";
+    int windowWidth = 1280;              // desktop face only
+    int windowHeight = 720;
 };
 
 }  // namespace qv
