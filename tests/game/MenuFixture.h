@@ -3,6 +3,7 @@
 // manager for the global upgrades, and the scene's UI manager with its sound player and its
 // tips. Menus are made in code with a panel and labels at every slot.
 #include <string>
+#include <vector>
 
 #include "audio/SfxController.h"
 #include "core/SaveManager.h"
@@ -58,6 +59,21 @@ struct MenuFixture : GameFixture {
         go->SetActive(true);
         frames(1);  // its first frame
         return menu;
+    }
+
+    // Buys `slot` once for each price but the last, checking the price before each purchase and
+    // the last after them; answers what they cost together.
+    template <class M>
+    int BuyAtPrices(M& menu, int slot, const std::vector<int>& prices) {
+        const auto at = static_cast<std::size_t>(slot);
+        int paid = 0;
+        for (std::size_t i = 0; i + 1 < prices.size(); ++i) {
+            EXPECT_EQ(menu.upgradePrice[at], prices[i]) << "before purchase " << i + 1;
+            menu.BuyUpgrade(slot);
+            paid += prices[i];
+        }
+        EXPECT_EQ(menu.upgradePrice[at], prices.back()) << "after the purchases";
+        return paid;
     }
 
     ResourceManager& ledger() { return *gm().resourceManager(); }

@@ -85,13 +85,7 @@ TEST_F(MenuTest, TowerPricesGrowByTheirSlotsFactorTruncatedAndArePaidInCrystal) 
         SCOPED_TRACE(c.slot);
         MakeTowerAndMenu();
         SetRes(ResType::Crystal, 100000);
-        int paid = 0;
-        for (std::size_t i = 0; i + 1 < c.prices.size(); ++i) {
-            EXPECT_EQ(menu->upgradePrice[static_cast<std::size_t>(c.slot)], c.prices[i]);
-            menu->BuyUpgrade(c.slot);
-            paid += c.prices[i];
-        }
-        EXPECT_EQ(menu->upgradePrice[static_cast<std::size_t>(c.slot)], c.prices.back());
+        const int paid = BuyAtPrices(*menu, c.slot, c.prices);
         EXPECT_EQ(menu->upgradeEffect[static_cast<std::size_t>(c.slot)], c.value);
         EXPECT_EQ(Res(ResType::Crystal), 100000 - paid);
         EXPECT_EQ(HeavyClicks(), static_cast<long>(c.prices.size() - 1));
