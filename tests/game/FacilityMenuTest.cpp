@@ -236,6 +236,19 @@ TEST_F(FacilityMenuTest, TheHeroHouseHiresAGunnerAtItsPointAndRaisesEveryGunners
     EXPECT_EQ(Named("Gunner").size(), 1u);
 }
 
+// A gunner takes the hero's speed rate as it comes out: one hired after the blacksmith's speed
+// upgrade walks faster than its template.
+TEST_F(FacilityMenuTest, AGunnerHiredAfterTheSpeedUpgradeWalksAtTheHerosRate) {
+    MakeHero();
+    auto* smith = MakeMenu<BlacksmithMenuController>("BlacksmithMenu", 4, [](BlacksmithMenuController&) {});
+    HeroUpgradeMenuManager* house = MakeHeroMenu();
+    smith->BuyUpgrade(3, true);
+    house->BuyUpgrade(1, true);
+    frames(1);
+    auto* agent = Named("Gunner")[0]->GetComponent<NavAgent>();
+    EXPECT_FLOAT_EQ(agent->speed, 4.5f * 1.1f);
+}
+
 TEST_F(FacilityMenuTest, TheLockedHeavyGunnerAnswersWithTheMaxLevelTip) {
     HeroUpgradeMenuManager* house = MakeHeroMenu();
     SetRes(ResType::Crystal, 5000);

@@ -14,6 +14,7 @@
 #include "combat/TowerController.h"
 #include "game/MenuFixture.h"
 #include "host/console/Console.h"
+#include "host/physics/Collider.h"
 #include "ui/BarrierUpgradeMenuManager.h"
 #include "ui/TowerUpgradeMenuManager.h"
 
@@ -315,9 +316,24 @@ TEST_F(MenuTest, TheUiManagerOpensATowerMenuWithFreshLabelsAndTheCloseButtonClos
     EXPECT_FALSE(menu->realPart->activeSelf());
 }
 
+// The hero stepping onto a standing tower or barrier opens its menu.
+TEST_F(MenuTest, TheHeroOnAStandingTowerOrBarrierOpensItsMenu) {
+    MakeTowerAndMenu();
+    std::vector<BarrierController*> barriers = MakeBarriers(1);
+    GameObject* hero = make("MainPlayer");
+    hero->tag = "Player";
+    auto* body = hero->AddComponent<BoxCollider>();
+    tower->OnTriggerEnter(*body);
+    EXPECT_FALSE(menu->isMenuActive);  // a foundation: too little crystal to buy it
+    tower->BuildTower();
+    tower->OnTriggerEnter(*body);
+    EXPECT_TRUE(menu->isMenuActive);
+    barriers[0]->OnTriggerEnter(*body);
+    EXPECT_TRUE(barrierMenu->isMenuActive);
+}
+
 TEST_F(MenuTest, AnIdWithoutASlotIsAnErrorAndChangesNothing) {
     MakeTowerAndMenu();
-    std::vector<Ref<GameObject>> none;
     SetRes(ResType::Crystal, 1000);
     Console console{engine, systems.input, kFrame};
     for (const char* line : {"call TowerMenu TowerUpgradeMenuManager.BuyUpgrade 9", "call TowerMenu TowerUpgradeMenuManager.BuyUpgrade 0",
