@@ -6,6 +6,8 @@
 #include "core/SaveManager.h"
 #include "host/core/Log.h"
 #include "host/physics/Collider.h"
+#include "ui/BarrierUpgradeMenuManager.h"
+#include "ui/UiManager.h"
 
 namespace qv {
 
@@ -27,9 +29,13 @@ void SetShown(const Ref<GameObject>& go, bool shown) {
 
 BuildingFunction* BarrierController::Building() const { return gameObject().GetComponent<BuildingFunction>(); }
 
-Component* BarrierController::upCon() {
-    // The barrier menu's component is taken from the UI manager's barrier menu here once the
-    // menus exist; until then there is none and the barriers keep their own values.
+BarrierUpgradeMenuManager* BarrierController::upCon() {
+    if (!upConIns) {
+        GameManager* gm = GameManager::Instance();
+        UiManager* ui = gm ? gm->uiManager() : nullptr;
+        GameObject* menu = ui ? ui->barrierMenuGo.get() : nullptr;
+        if (menu) upConIns = menu->GetComponent<BarrierUpgradeMenuManager>();
+    }
     return upConIns.get();
 }
 
@@ -40,8 +46,12 @@ void BarrierController::Start() {
 
 void BarrierController::Update() {
     if (isfirstFrame) return FirstFrame();
-    // A free rebuild granted by a restored save (the barrier menu's count) is taken here once
-    // the menus exist.
+    // A restored save grants free rebuilds of ruined barriers, one each.
+    BarrierUpgradeMenuManager* menu = upCon();
+    if (menu && menu->rebuildNum > 0 && !isActivated) {
+        Build(true);
+        --menu->rebuildNum;
+    }
 }
 
 void BarrierController::FirstFrame() {
@@ -92,22 +102,39 @@ void BarrierController::Destroyed() {
 
 void BarrierController::OnTriggerEnter(Collider& other) {
     if (other.isTrigger || !other.gameObject().CompareTag("Player")) return;
+    GameManager* gm = GameManager::Instance();
     if (isActivated) {
-        // The barrier menu opens here once the menus exist.
+        if (UiManager* ui = gm ? gm->uiManager() : nullptr) ui->OpenBarrierMenu();
         return;
     }
-    if (GameManager* gm = GameManager::Instance(); gm && gm->CanAfford(gm->barrierCost)) Build(false);
+    if (gm && gm->CanAfford(gm->barrierCost)) Build(false);
 }
 
 // One such routine runs per barrier, each setting every barrier from the shared menu.
 Routine BarrierController::AutoUpdateAttributes() {
     co_await WaitSeconds{1.0};
-    Component* menu = upCon();
+    Ref<BarrierUpgradeMenuManager> menu = upCon();
     co_await WaitSeconds{1.0};
-    // Without a barrier menu there is nothing to take. Once the menus exist, this goes on every
-    // second: each registered barrier's thorn rate from the menu's effect 1, its health from
-    // effect 2 (percent).
-    if (!menu) co_return;
+    // Without a barrier menu there is nothing to take.
+    while (menu) {
+        TakeMenuValues(*menu);
+        co_await WaitSeconds{1.0};
+    }
+}
+
+void BarrierController::TakeMenuValues(const BarrierUpgradeMenuManager& menu) {
+    if (menu.upgradeEffect.size() < BarrierUpgradeMenuManager::kSlots) return;
+    const int thorns = menu.upgradeEffect[1];
+    const float health = static_cast<float>(menu.upgradeEffect[2]) / 100.0f;
+    GameManager* gm = GameManager::Instance();
+    if (!gm) return;
+    const GameManager::ObjectList barriers = gm->barriers;
+    for (const Ref<GameObject>& go : barriers) {
+        GameObject* o = go.get();
+        if (!o) continue;
+        if (auto* barrier = o->GetComponent<BarrierController>()) barrier->thornRate = thorns;
+        if (auto* building = o->GetComponent<BuildingFunction>()) building->SetMaxHP(health);
+    }
 }
 
 void BarrierController::Describe(ClassInfo<BarrierController>& c) {

@@ -9,6 +9,7 @@
 
 namespace qv {
 
+class BarrierUpgradeMenuManager;
 class BuildingFunction;
 
 class BarrierController final : public Component {
@@ -19,14 +20,15 @@ public:
     int thornRate = 1;  // percent of the attacker's maximum health
     bool isActivated = false;
     bool isfirstFrame = true;
-    Ref<Component> upConIns;  // the barrier menu's component, once the menus exist
+    Ref<BarrierUpgradeMenuManager> upConIns;  // cache behind upCon()
 
     void Build() { Build(false); }
     void Build(bool isAdmin);
     void Rebuild();
     void Destroyed();
-    // The barrier menu's component, looked up once; none while the level has no barrier menu.
-    Component* upCon();
+    // The barrier menu's component on the UI manager's barrier menu, looked up while it is not
+    // known; none while the level has no barrier menu.
+    BarrierUpgradeMenuManager* upCon();
 
     void Start() override;
     void Update() override;
@@ -36,6 +38,7 @@ public:
 
 private:
     void FirstFrame();
+    void TakeMenuValues(const BarrierUpgradeMenuManager& menu);
     BuildingFunction* Building() const;
     Routine AutoUpdateAttributes();
 };

@@ -17,6 +17,7 @@
 #include "host/core/Time.h"
 #include "host/physics/Collider.h"
 #include "host/scene/SceneLoader.h"
+#include "ui/TowerUpgradeMenuManager.h"
 #include "ui/UiManager.h"
 
 namespace qv {
@@ -32,6 +33,7 @@ constexpr float kTownCenterArrowCD = 0.33f;
 constexpr int kThreeArrowsUpgrade = 12;
 constexpr int kFiveArrowsUpgrade = 15;
 constexpr int kFreeTowerUpgrades = 17;
+constexpr int kFreeUpgradeRounds = 5;
 constexpr int kEndlessAtkUpgrade = 7;     // percent
 constexpr int kEndlessHealthUpgrade = 8;  // percent
 constexpr float kLaunchSpread = 0.15f;    // each axis of an arrow's launch point, either way
@@ -330,8 +332,10 @@ void TowerController::BuildTower() {
 // menu with its free flag; no town centre gets them.
 void TowerController::CheckGlobalUpgrade() {
     if (isTownCenter || !SaveManager::Owned(kFreeTowerUpgrades)) return;
-    // Five rounds of the free purchases of upgrades 1, 2 and 8 of the tower menu for towerIndex
-    // join here once the menus exist.
+    TowerUpgradeMenuManager* menu = Menu();
+    if (!menu) return;
+    for (int round = 0; round < kFreeUpgradeRounds; ++round)
+        for (int upgrade : {kArrowSpeedEffect, kArrowAtkEffect, kHealthEffect}) menu->BuyUpgrade(upgrade, true);
 }
 
 void TowerController::Destroyed() {
@@ -350,12 +354,11 @@ void TowerController::SetRange(float newRange) {
 // waves buys it.
 void TowerController::OnTriggerEnter(Collider& other) {
     if (other.isTrigger || !other.gameObject().CompareTag("Player")) return;
+    GameManager* gm = GameManager::Instance();
     if (isActivated) {
-        // The tower's upgrade menu (the UI manager's, for towerIndex) opens here once the menus
-        // exist.
+        if (UiManager* ui = gm ? gm->uiManager() : nullptr) ui->SetTowerUpgradeMenuActive(true, towerIndex);
         return;
     }
-    GameManager* gm = GameManager::Instance();
     if (!gm || gm->isEnemyWaveIn || !gm->CanAfford(gm->towerCost)) return;
     gm->Pay(gm->towerCost);
     BuildTower();
@@ -363,24 +366,58 @@ void TowerController::OnTriggerEnter(Collider& other) {
 
 // Menu values -----------------------------------------------------------------------------------
 
-// The effects of the tower menu for towerIndex: the one place the menus join. The level has no
-// tower menus yet, so there are none, and the tower keeps its set-up values.
-std::optional<TowerController::MenuEffects> TowerController::TowerMenuEffects() const { return std::nullopt; }
+TowerUpgradeMenuManager* TowerController::Menu() const {
+    GameManager* gm = GameManager::Instance();
+    UiManager* ui = gm ? gm->uiManager() : nullptr;
+    if (!ui || towerIndex < 0 || towerIndex >= static_cast<int>(ui->towerUpgradeMenuGo.size())) return nullptr;
+    GameObject* go = ui->towerUpgradeMenuGo[static_cast<std::size_t>(towerIndex)].get();
+    return go ? go->GetComponent<TowerUpgradeMenuManager>() : nullptr;
+}
+
+// The effects of the tower menu for towerIndex; none while the level has no such menu, and the
+// tower then keeps its set-up values.
+std::optional<TowerController::MenuEffects> TowerController::TowerMenuEffects() const {
+    TowerUpgradeMenuManager* menu = Menu();
+    if (!menu) return std::nullopt;
+    MenuEffects effect{};
+    const std::size_t count = std::min(effect.size(), menu->upgradeEffect.size());
+    std::copy_n(menu->upgradeEffect.begin(), count, effect.begin());
+    return effect;
+}
 
 void TowerController::TakeMenuEffects(const MenuEffects& effect) {
-    auto at = [&effect](int index) { return effect[static_cast<std::size_t>(index)]; };
+    for (int index = kArrowSpeedEffect; index <= kHealthEffect; ++index)
+        TakeMenuEffect(index, effect[static_cast<std::size_t>(index)]);
+}
+
+void TowerController::TakeMenuEffect(int index, int value) {
+    switch (index) {
     // A speed of 0 would stop the weapon for good (an endless cooldown): it is not taken.
-    if (at(kArrowSpeedEffect) > 0) arrowCD = oriArrowCD / (static_cast<float>(at(kArrowSpeedEffect)) / 100.0f);
-    arrowAtk = at(kArrowAtkEffect);
+    case kArrowSpeedEffect:
+        if (value > 0) arrowCD = oriArrowCD / (static_cast<float>(value) / 100.0f);
+        break;
+    case kArrowAtkEffect: arrowAtk = value; break;
     // The installed weapons follow the menu, so a menu given up takes them away again.
-    isBallistaDone = at(kBallistaEffect) != 0;
-    SetShown(ballistaGo, isBallistaDone);
-    isCannonDone = at(kCannonEffect) != 0;
-    SetShown(cannonGo, isCannonDone);
-    if (at(kGunSpeedEffect) > 0) gunCD = oriGunCD / (static_cast<float>(at(kGunSpeedEffect)) / 100.0f);
-    gunAtk = at(kGunAtkEffect);
-    if (at(kRangeEffect) > 0) SetRange(static_cast<float>(at(kRangeEffect)));
-    if (BuildingFunction* b = Building()) b->SetMaxHP(static_cast<float>(at(kHealthEffect)) / 100.0f);
+    case kBallistaEffect:
+        isBallistaDone = value != 0;
+        SetShown(ballistaGo, isBallistaDone);
+        break;
+    case kCannonEffect:
+        isCannonDone = value != 0;
+        SetShown(cannonGo, isCannonDone);
+        break;
+    case kGunSpeedEffect:
+        if (value > 0) gunCD = oriGunCD / (static_cast<float>(value) / 100.0f);
+        break;
+    case kGunAtkEffect: gunAtk = value; break;
+    case kRangeEffect:
+        if (value > 0) SetRange(static_cast<float>(value));
+        break;
+    case kHealthEffect:
+        if (BuildingFunction* b = Building()) b->SetMaxHP(static_cast<float>(value) / 100.0f);
+        break;
+    default: break;
+    }
 }
 
 // Routines ---------------------------------------------------------------------------------------

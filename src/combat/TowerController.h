@@ -17,6 +17,7 @@ namespace qv {
 
 class AttackAreaDetector;
 class BuildingFunction;
+class TowerUpgradeMenuManager;
 
 class TowerController final : public Component {
 public:
@@ -77,6 +78,8 @@ public:
     // The menu's effects 1 to 8 in index order: arrow speed (percent), arrow attack, ballista,
     // cannon, heavy speed (percent), heavy attack, range (percent), health (percent).
     void TakeMenuEffects(const MenuEffects& effect);
+    // One of them, as a purchase in the menu applies it at once.
+    void TakeMenuEffect(int index, int value);
 
     // The range volume's monsters (its detector forwards them here).
     void EnemyEnter(GameObject& enemy);
@@ -96,6 +99,7 @@ private:
     void FirstFrame();
     void ShootArrows();
     void ShootHeavyWeapon();
+    TowerUpgradeMenuManager* Menu() const;
     std::optional<MenuEffects> TowerMenuEffects() const;
     GameObject* SelectForArrow();
     GameObject* SelectForGun();

@@ -16,6 +16,7 @@
 #include "ui/LeaveMenuController.h"
 #include "ui/UiAnimators.h"
 #include "ui/UiManager.h"
+#include "ui/UpgradeMenus.h"
 #include "world/CameraFollow.h"
 #include "world/ChunkController.h"
 #include "world/GatherClasses.h"
@@ -42,6 +43,7 @@ void RegisterGameClasses() {
     Registry::Add<SfxManager>("SfxManager");
     Registry::Add<SfxController>("SfxController");
     RegisterUiAnimatorClasses();
+    RegisterUpgradeMenuClasses();
     Registry::Add<ResPointController>("ResPointController");
     Registry::Add<PlayerController>("PlayerController");
     Registry::Add<ResPointDetector>("ResPointDetector");

@@ -15,6 +15,8 @@
 #include "host/ui/RectTransform.h"
 #include "host/ui/Text.h"
 #include "ui/EmphasizeAnimator.h"
+#include "ui/TowerUpgradeMenuManager.h"
+#include "ui/UpgradeMenu.h"
 #include "world/ChunkController.h"
 
 namespace qv {
@@ -212,10 +214,12 @@ void UiManager::SetAlpha(Image& img, float alpha) { img.color.a = alpha; }
 
 // Upgrade menus ---------------------------------------------------------------------------------
 
-// The upgrade menus' own SetMenuActive takes over here once the menus exist; until then a menu
-// is its object, shown or hidden.
+// A menu object without a menu component (scene data still to come) is shown or hidden itself.
 void UiManager::SetMenuActive(const Ref<GameObject>& menu, bool isActive) {
-    Show(menu, isActive);
+    if (GameObject* go = menu.get()) {
+        if (auto* upgrades = go->GetComponent<UpgradeMenu>()) upgrades->SetMenuActive(isActive);
+        else go->SetActive(isActive);
+    }
     OpenMenuSFX();
 }
 
@@ -291,11 +295,13 @@ void UiManager::ShowRebuildTowerMenu(int id) {
 
 void UiManager::HideRebuildTowerMenu() { Show(rebuildTowerMenuGo, false); }
 
-// The tower gives up its upgrades. Its menu's own reset (levels back to 0) joins here once the
-// tower menus exist; until then the tower of that index is reset directly.
+// The tower gives up its upgrades: its menu starts again, and so does the tower. A level whose
+// data has no menu for it resets the tower of that index alone.
 void UiManager::GiveUpRebuild() {
     Log::Info("放弃重建塔" + std::to_string(rebuildTowerId));
     HideRebuildTowerMenu();
+    GameObject* menuGo = At(towerUpgradeMenuGo, rebuildTowerId);
+    if (auto* menu = menuGo ? menuGo->GetComponent<TowerUpgradeMenuManager>() : nullptr) return menu->ResetTower();
     GameManager* gm = GameManager::Instance();
     if (!gm) return;
     const GameManager::ObjectList buildings = gm->buildings;
