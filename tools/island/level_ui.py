@@ -128,9 +128,9 @@ def ui_fields():
 # ---- The upgrade menus -----------------------------------------------------------------------
 
 MENU_ROOT = "UpgradeMenus"
-ROW_HEIGHT = 54
+ROW_HEIGHT = 50
 CARD_WIDTH = 780
-CARD_TOP, CARD_FOOT = 96, 104  # the title's room above the rows, the buttons' below
+CARD_TOP, CARD_FOOT = 90, 96  # the title's room above the rows, the buttons' below
 
 
 class MenuKind:
@@ -214,7 +214,8 @@ def upgrade_menu(name, kind):
                    BLUE, 28),
             button("CloseButton", at([0.5, 0], [130, 26], [230, 64], [0.5, 0]), "关闭", [menu_call("CloseMenu")], GREY,
                    28)]
-    card = box("Card", at(CENTRE, [0, 0], [CARD_WIDTH, height]), PANEL, [
+    # A little low of the centre, so the counters top left stay in sight above the tallest card.
+    card = box("Card", at(CENTRE, [0, -30], [CARD_WIDTH, height]), PANEL, [
         box("Band", rect([0, 1], [1, 1], [0.5, 1], [0, 0], [0, 8]), GOLD),
         label("Title", rect([0, 1], [1, 1], [0.5, 1], [0, -20], [-40, 52]), kind.title, 36, GOLD)] + rows + foot,
         hit=True)
