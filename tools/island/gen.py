@@ -14,7 +14,8 @@ from fmt import dump
 from hero import BODY_RADIUS, hero_template
 from monsters import TEMPLATES as MONSTERS
 from points import DROP, FOOTPRINT, LOOK_RADIUS, REACH, TEMPLATES, instance
-from level_ui import button_menu, dialogs, fight_button, hud_children, leave_menu, ui_fields
+from level_ui import (button_menu, dialogs, fight_button, hud_children, leave_menu, menu_fields, menu_points, ui_fields,
+                      upgrade_menus)
 from robot import robot_template
 from scenery import palm, rock
 from scenes import SCENES, game_manager_go
@@ -356,6 +357,14 @@ SELL_POSTS = {(1, 0): ("SellPost_Wood_1", [-1.2, 0, -1.2], "Wood"),
               (0, -1): ("SellPost_Crystal", [-1.2, 0, 1.2], "Crystal")}
 
 
+# The chunks of the tower plots, by tower index from 1.
+TOWER_CHUNKS = [(2, 0), (0, 2), (-2, 0), (0, -2)]
+
+
+def tower_paths():
+    return [f"Island/Chunk_{x}_{z}/RealPart/TowerSite_{i}" for i, (x, z) in enumerate(TOWER_CHUNKS, 1)]
+
+
 def sites_for(x, z):
     """The buildings and named places of a chunk, with the room each keeps clear:
     (x, z, half width, half depth) boxes, or (x, z, radius) circles."""
@@ -369,8 +378,7 @@ def sites_for(x, z):
         s.append((sell_post(name, pos, kind), (pos[0], pos[2], 0.7, 0.7)))
     plots = {(1, 1): ("FacilitySite_1", False), (-1, 1): ("FacilitySite_2", False),
              (-1, -1): ("FacilitySite_3", False), (1, -1): ("FacilitySite_4", False),
-             (2, 0): ("TowerSite_1", True), (0, 2): ("TowerSite_2", True),
-             (-2, 0): ("TowerSite_3", True), (0, -2): ("TowerSite_4", True)}
+             **{c: (f"TowerSite_{i}", True) for i, c in enumerate(TOWER_CHUNKS, 1)}}
     if (x, z) in plots:
         name, tower = plots[(x, z)]
         s.append(plot_site(name, [0, 0, 0], tower))
@@ -775,13 +783,15 @@ def wave_info():
 def game_manager():
     ui = {"class": "UiManager", "BuyChunkButton": "Hud/BuyChunkButton", "exploreMenuGo": "Hud/ExploreMenu"}
     ui.update(ui_fields())
+    ui.update(menu_fields(len(TOWER_CHUNKS)))
     return {"name": "GameManager", "components": [ui, {"class": "SfxController"}, ledger("Hud/ResourceBar")]}
 
 
 def scene():
     island = {"name": "Island", "children": [chunk_instance(x, z) for z in range(-2, 3) for x in range(-2, 3)]}
-    return {"objects": [game_manager(), sun(), water(), shore(), island, hero(), camera(), hud(), wave_info(),
-                        button_menu(), dialogs(), leave_menu(), fade_layer()]}
+    return {"objects": [game_manager(), sun(), water(), shore(), island, menu_points(), hero(), camera(), hud(),
+                        wave_info(), upgrade_menus(tower_paths()), button_menu(), dialogs(), leave_menu(),
+                        fade_layer()]}
 
 
 def write(path, data):

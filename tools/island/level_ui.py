@@ -1,10 +1,10 @@
 """The level's screen UI beside the counters, the buy button and the joystick: pause, volume and
 exit top left, the short tips, the status buttons with the advance panel (ButtonMenu), the
-dialogs, the leave question (LeaveMenu), the fight-at-once button under the wave window, and
-the UI manager's fields that name them."""
+dialogs, the leave question (LeaveMenu), the fight-at-once button under the wave window, the
+facilities' upgrade menus, and the UI manager's fields that name them."""
 from shapes import rect, stretch
-from ui import (BLUE, GOLD, GREEN, GREY, ORANGE, PANEL, RED, SOFT, WHITE, at, box, button, call, canvas, dialog,
-                label, node, tip_paths, tips)
+from ui import (BLUE, CENTRE, DIM, GOLD, GREEN, GREY, ORANGE, PANEL, RED, SOFT, TIP_COLOURS, TIP_TEXTS, WHITE, at, box,
+                button, call, canvas, dialog, label, node, tip_paths, tips)
 
 # Sprite names of the buttons whose look follows a state: the host draws "circle" round and any
 # other name square, so the button's face turns from round to square.
@@ -123,3 +123,122 @@ def ui_fields():
             "pauseIcon": PAUSE_ICON, "continueIcon": CONTINUE_ICON,
             "volumeImage": "Hud/Controls/VolumeButton", "volumeOnIcon": VOLUME_ON_ICON,
             "volumeOffIcon": VOLUME_OFF_ICON, "tips": tip_paths("Hud")}
+
+
+# ---- The upgrade menus -----------------------------------------------------------------------
+
+MENU_ROOT = "UpgradeMenus"
+ROW_HEIGHT = 50
+CARD_WIDTH = 780
+CARD_TOP, CARD_FOOT = 90, 96  # the title's room above the rows, the buttons' below
+
+
+class MenuKind:
+    """One kind of upgrade menu: its component, its title, its slots as (caption, has an effect
+    label) by upgrade id from 1, whether it has tips of its own, and its other fields."""
+
+    def __init__(self, cls, title, slots, own_tips=False, fields=None):
+        self.cls, self.title, self.slots, self.own_tips, self.fields = cls, title, slots, own_tips, fields or {}
+
+
+TOWER_SLOTS = [("箭矢攻速", True), ("箭矢攻击", True), ("弩车", False), ("火炮", False), ("火枪攻速", True),
+               ("火枪攻击", True), ("射程", True), ("生命值", True)]
+WORKER_SLOTS = [("雇佣工人", False), ("产出速度", True), ("资源储量", True)]
+POINTS = "MenuPoints"  # where the facilities' menus bring robots and gunners out until their buildings stand
+WORKER_SPAWN, GUNNER_SPAWN = [0.6, 0, -0.6], [-0.6, 0, 0.6]  # beside the warehouse, beside the hero's start
+
+
+def tower_menu_kind(index, tower_path):
+    return MenuKind("TowerUpgradeMenuManager", f"{index}号防御塔", TOWER_SLOTS, fields={"towerGo": tower_path})
+
+
+def worker_menu_kind(res_type, title):
+    return MenuKind("WorkerMenuManager", title, WORKER_SLOTS, True, {
+        "resType": res_type, "robotTemplate": "WorkerRobot", "generatePoint": f"{POINTS}/WorkerSpawn"})
+
+
+MENU_KINDS = {
+    "BarrierMenu": MenuKind("BarrierUpgradeMenuManager", "路障升级", [("尖刺反伤", True), ("路障生命", True)], True),
+    "BlacksmithMenu": MenuKind("BlacksmithMenuController", "铁匠铺", [("英雄攻击", True), ("英雄技能", False),
+                                                                   ("英雄速度", True)]),
+    "HeroHouseMenu": MenuKind("HeroUpgradeMenuManager", "英雄之家", [("雇佣枪手", False), ("雇佣精英枪手", False),
+                                                                 ("枪手攻击", True)], fields={
+        "genPoint": f"{POINTS}/GunnerSpawn", "gunnerTemplate": "Gunner", "mcGunnerTemplate": "McGunner"}),
+    "WoodWorkerMenu": worker_menu_kind("Wood", "伐木工坊"),
+    "StoneWorkerMenu": worker_menu_kind("Stone", "采石工坊"),
+    "CrystalWorkerMenu": worker_menu_kind("Crystal", "水晶工坊"),
+    "WorkerUpgradeMenu": MenuKind("WorkerUpgradeMenuManager", "工人升级", [("工人速度", False), ("工人背包", True),
+                                                                      ("英雄背包", True)], True),
+}
+
+
+def menu_points():
+    """The world places the facilities' menus bring robots and gunners out at."""
+    return {"name": POINTS, "children": [{"name": "WorkerSpawn", "position": WORKER_SPAWN},
+                                         {"name": "GunnerSpawn", "position": GUNNER_SPAWN}]}
+
+
+def slot_row(path, upgrade_id, caption, has_effect, cls):
+    """One slot: its caption, the effect label and the buy button whose caption is the price."""
+    row = f"Slot{upgrade_id}"
+    y = -CARD_TOP - (upgrade_id - 1) * ROW_HEIGHT
+    kids = [label("Caption", at([0, 1], [30, 0], [200, ROW_HEIGHT - 6], [0, 1]), caption, 26, SOFT, "MiddleLeft")]
+    if has_effect:
+        kids.append(label("Effect", at([0, 1], [236, 0], [320, ROW_HEIGHT - 6], [0, 1]), "", 26, WHITE, "MiddleLeft"))
+    kids.append(button("Buy", at([1, 1], [-30, -2], [180, ROW_HEIGHT - 10], [1, 1]), "", [
+        call("BuyUpgrade", path, cls, [upgrade_id])], ORANGE, 26))
+    node_ = node(row, at([0, 1], [0, y], [CARD_WIDTH, ROW_HEIGHT], [0, 1]), children=kids)
+    effect = f"{path}/Panel/Card/{row}/Effect" if has_effect else None
+    return node_, effect, f"{path}/Panel/Card/{row}/Buy"
+
+
+def own_tip(name, n):
+    return box(name, at([0.5, 1], [0, -20], [520, 60], [0.5, 1]), [0.08, 0.1, 0.15, 0.95], [
+        box("Edge", rect([0, 0], [0, 1], [0, 0.5], [0, 0], [10, 0]), TIP_COLOURS[n]),
+        label("Label", stretch((5, 0), (-10, 0)), TIP_TEXTS[n], 26)], active=False)
+
+
+def upgrade_menu(name, kind):
+    """A menu object that stays active, holding the menu's component, and its panel (hidden at
+    start): a dim layer and a card with the title, a row per slot, the video and close buttons."""
+    path = f"{MENU_ROOT}/{name}"
+    rows, effects, prices = [], [None], [None]
+    for k, (caption, has_effect) in enumerate(kind.slots):
+        row, effect, price = slot_row(path, k + 1, caption, has_effect, kind.cls)
+        rows.append(row)
+        effects.append(effect)
+        prices.append(price)
+    height = CARD_TOP + len(kind.slots) * ROW_HEIGHT + CARD_FOOT
+    menu_call = lambda op: call(op, path, kind.cls)  # noqa: E731
+    foot = [button("AdButton", at([0.5, 0], [-130, 26], [230, 64], [0.5, 0]), "看视频升级", [menu_call("OpenNoAdTip")],
+                   BLUE, 28),
+            button("CloseButton", at([0.5, 0], [130, 26], [230, 64], [0.5, 0]), "关闭", [menu_call("CloseMenu")], GREY,
+                   28)]
+    # A little low of the centre, so the counters top left stay in sight above the tallest card.
+    card = box("Card", at(CENTRE, [0, -30], [CARD_WIDTH, height]), PANEL, [
+        box("Band", rect([0, 1], [1, 1], [0.5, 1], [0, 0], [0, 8]), GOLD),
+        label("Title", rect([0, 1], [1, 1], [0.5, 1], [0, -20], [-40, 52]), kind.title, 36, GOLD)] + rows + foot,
+        hit=True)
+    panel_kids = [card]
+    component = {"class": kind.cls, "realPart": f"{path}/Panel", "effectGo": effects, "coinButtonTextGo": prices}
+    if kind.own_tips:
+        panel_kids += [own_tip("NoAdTip", 1), own_tip("NoMoneyTip", 2)]
+        component.update(noAdTip=f"{path}/Panel/NoAdTip", noMoneyTip=f"{path}/Panel/NoMoneyTip")
+    component.update(kind.fields)
+    return node(name, stretch(), [component], [box("Panel", stretch(), DIM, panel_kids, hit=True, active=False)])
+
+
+def upgrade_menus(tower_paths):
+    """The canvas of every upgrade menu, over the HUD and under the dialogs; `tower_paths` names
+    the tower each tower menu governs, by tower index from 1."""
+    menus = [upgrade_menu(f"TowerMenu_{i}", tower_menu_kind(i, p)) for i, p in enumerate(tower_paths, 1)]
+    menus += [upgrade_menu(name, kind) for name, kind in MENU_KINDS.items()]
+    return canvas(MENU_ROOT, 20, menus)
+
+
+def menu_fields(tower_count):
+    m = MENU_ROOT
+    return {"towerUpgradeMenuGo": [None] + [f"{m}/TowerMenu_{i}" for i in range(1, tower_count + 1)],
+            "workerMenuGo": [None, None, f"{m}/WoodWorkerMenu", f"{m}/StoneWorkerMenu", f"{m}/CrystalWorkerMenu"],
+            "workerUpgradeMenuGo": f"{m}/WorkerUpgradeMenu", "heroUpgradeMenuGo": f"{m}/HeroHouseMenu",
+            "blacksmithMenuGo": f"{m}/BlacksmithMenu", "barrierMenuGo": f"{m}/BarrierMenu"}
