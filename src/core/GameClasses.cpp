@@ -18,6 +18,7 @@
 #include "ui/UiManager.h"
 #include "world/CameraFollow.h"
 #include "world/ChunkController.h"
+#include "world/FacilityClasses.h"
 #include "world/GatherClasses.h"
 #include "world/InputManager.h"
 #include "world/PlayerController.h"
@@ -49,6 +50,7 @@ void RegisterGameClasses() {
     Registry::Add<TopDownCamera>("TopDownCamera");
     Registry::Add<CameraFollow>("CameraFollow");
     RegisterWorldGatherClasses();
+    RegisterWorldFacilityClasses();
     RegisterCombatClasses();
     if (Engine::exists()) Engine::current().AddFirstSceneHook(StartScene::Initialize);
 }
