@@ -1,11 +1,14 @@
 // The facility buildings on small fixtures built in code: each kind bought by the hero stepping
 // onto its plot with its price and not without it or during a wave, its menu opened on the
 // next visit; who counts as the hero; a worker house destroyed and bought again, one of no
-// gatherable resource refused; the endless mode's free build.
+// gatherable resource refused; the endless mode's free build. Then the wood worker house on the
+// real island through the console: bought, its robot out at work, destroyed by a monster and
+// bought again.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -276,6 +279,105 @@ TEST_F(FacilityTest, TheEndlessAutoBuildPutsUpEveryWorkerHouseFreeAfterAQuarterS
         Destroy(plot);
         frames(1);
     }
+}
+
+// ---- On the real island
+
+constexpr const char* kWoodHouse = "Island/Chunk_-1_1/RealPart/WoodWorkerHouse";
+
+class FacilityIslandTest : public ::testing::Test, public IslandFixture {
+protected:
+    FacilityIslandTest() {
+        // The house's chunk, and the land that leads there from the main chunk.
+        expect("call Island/Chunk_-1_0 ChunkController.BuyChunk true", "ok");
+        expect("call Island/Chunk_-1_1 ChunkController.BuyChunk true", "ok");
+        frames(2);
+        expect("set WaveInfo WaveManager.waveTimeDown 100000", "ok");  // no wave meanwhile
+        house = engine.FindByPath(kWoodHouse)->transform().position();
+    }
+    void expect(const std::string& line, const std::string& answer) { EXPECT_EQ(run(line), answer) << line; }
+    static std::string At(Vec3 p) {
+        std::ostringstream out;
+        out << "(" << p.x << ", " << p.y << ", " << p.z << ")";
+        return out.str();
+    }
+    static std::string Xyz(Vec3 p) {
+        std::ostringstream out;
+        out << p.x << " " << p.y << " " << p.z;
+        return out.str();
+    }
+    // From the open way along the chunk's axis onto the plot's edge, clear of the house's body.
+    void WalkOn() {
+        expect("set MainPlayer Transform.position " + At(house + Vec3(2.0f, 0, 0)), "ok");
+        frames(2);
+        expect("set MainPlayer Transform.position " + At(house + Vec3(1.2f, 0, 0)), "ok");
+        frames(2);
+        expect("set MainPlayer Transform.position " + At(house + Vec3(2.0f, 0, 0)), "ok");
+    }
+    void SetWood(int amount) { expect("call GameManager ResourceManager.SetResource 2 " + std::to_string(amount), "ok"); }
+    std::string Wood() { return run("get GameManager ResourceManager.resources[2]"); }
+    std::string House(const std::string& field) { return run(std::string("get ") + kWoodHouse + " " + field); }
+    bool Until(const std::function<bool()>& done, double timeout) {
+        for (int i = 0; i < static_cast<int>(timeout / kFrame); ++i) {
+            if (done()) return true;
+            frames(1);
+        }
+        return done();
+    }
+
+    Vec3 house{0.0f};
+};
+
+TEST_F(FacilityIslandTest, TheWoodWorkerHouseIsBoughtItsRobotWorksAndAMonsterDestroysItUntilItIsBoughtAgain) {
+    SetWood(9);
+    WalkOn();
+    expect(std::string("get ") + kWoodHouse + " WorkerHouseController.isActivated", "ok false");
+    SetWood(10);
+    expect("set GameManagerGO GameManager.isEnemyWaveIn true", "ok");
+    WalkOn();
+    expect("set GameManagerGO GameManager.isEnemyWaveIn false", "ok");
+    EXPECT_EQ(House("WorkerHouseController.isActivated"), "ok false");
+    WalkOn();
+    EXPECT_EQ(House("WorkerHouseController.isActivated"), "ok true");
+    EXPECT_EQ(Wood(), "ok 0");
+    EXPECT_EQ(House("BuildingFunction.state"), "ok Normal");
+    expect(std::string("active ") + kWoodHouse + "/RealPart", "ok true");
+    expect(std::string("active ") + kWoodHouse + "/Basement", "ok false");
+
+    // A robot made where the worker menu makes the house's robots, in front of its door, walks
+    // out round the house to a tree and back to the warehouse with what it cut.
+    const Vec3 door = engine.FindByPath(std::string(kWoodHouse) + "/RobotGenPoint")->transform().position();
+    const std::string made = run("spawn WorkerRobot " + Xyz(door));
+    ASSERT_TRUE(made.starts_with("ok ")) << made;
+    const std::string robot = made.substr(3) + "/Robot";
+    expect("set " + robot + " RobotController.robotType Wood", "ok");
+    EXPECT_TRUE(Until([&] { return run("get " + robot + " RobotController.state") == "ok AttackResource"; }, 20.0));
+    EXPECT_TRUE(Until([&] { return Wood() != "ok 0"; }, 90.0));
+
+    // A monster by the house takes it for the nearest building and brings it down.
+    expect("call MainPlayer/AttackRange GameObject.SetActive false", "ok");  // the hero keeps out of it
+    expect(std::string("set ") + kWoodHouse + " BuildingFunction.nowHP 1", "ok");
+    const std::string spawned = run("spawn TestMonster " + Xyz(house + Vec3(-1.6f, 0, 0)));
+    ASSERT_TRUE(spawned.starts_with("ok ")) << spawned;
+    const std::string monster = spawned.substr(3) + "/Monster";
+    frames(2);
+    EXPECT_EQ(run("get " + monster + " FightFunction.atkTarget"), std::string("ok ") + kWoodHouse);
+    EXPECT_TRUE(Until([&] { return House("BuildingFunction.state") == "ok Dead"; }, 20.0));
+    EXPECT_EQ(House("WorkerHouseController.isActivated"), "ok false");
+    expect(std::string("active ") + kWoodHouse + "/RealPart", "ok false");
+    expect(std::string("active ") + kWoodHouse + "/Basement", "ok true");
+    EXPECT_NE(run("get " + robot + " RobotController.state"), "ok Stationed");  // its robot keeps working
+    expect("call " + monster + " FightFunction.GetHit 100000", "ok");
+
+    SetWood(10);
+    WalkOn();
+    EXPECT_EQ(House("WorkerHouseController.isActivated"), "ok true");
+    EXPECT_EQ(Wood(), "ok 0");
+    EXPECT_EQ(House("BuildingFunction.state"), "ok Normal");
+    EXPECT_EQ(House("BuildingFunction.nowHP"), "ok 800");
+    SetWood(10);
+    WalkOn();  // onto the standing house: its menu, never a second purchase
+    EXPECT_EQ(Wood(), "ok 10");
 }
 
 }  // namespace
