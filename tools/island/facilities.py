@@ -17,12 +17,12 @@ from shapes import mesh, part, shade
 BODY_HALF = 0.45     # half the solid body's width and depth
 PLOT_HALF = 1.0      # half the plot's width: its pad and its purchase volume
 BODY_HEIGHT = 1.2
-# The buildings are drawn about 1.1 wide and shown at this scale, inside the body.
-LOOK_SCALE = 0.82
+# The buildings are drawn about 1.0 wide and shown at this scale, inside the body.
+LOOK_SCALE = 0.9
 ROBOT_RADIUS = 0.3   # the robot's agent, as its template has it
 # The lane kept round a body, about as wide as the paths between a chunk's points, so robots and
 # monsters pass it on every side.
-WAY_ROUND = 0.94
+WAY_ROUND = 0.98
 POINT_SCALE = 1.08   # the largest a point's instance is scaled
 GEN_POINT = [0, 0, 0.95]  # in front of a worker house's door, where its menu's robots come out
 
@@ -59,7 +59,7 @@ def gable_roof(w, d, top, roof, gable):
 
 def walls(w, d, h, color, post):
     """Walls on a plinth, with posts at the corners."""
-    parts = [part("box", [0, 0.06, 0], [1.16, 0.12, 1.16], PLINTH),
+    parts = [part("box", [0, 0.06, 0], [w + 0.08, 0.12, d + 0.08], PLINTH),
              part("box", [0, 0.12 + h / 2, 0], [w, h, d], color)]
     for sx in (-1, 1):
         for sz in (-1, 1):
@@ -171,7 +171,7 @@ def worker_house_parts(kind):
     with a robot's head over it, a stock of the resource by the wall and a lamp of its colour on
     the ridge."""
     paint, light = PAINT[kind]
-    w, d, h = 1.1, 1.0, 0.78
+    w, d, h = 1.0, 0.9, 0.95
     top = 0.12 + h
     parts = walls(w, d, h, WALLS[kind], shade(paint, 0.7)) + gable_roof(w, d, top, paint, shade(WALLS[kind], 1.06))
     front = d / 2
@@ -183,8 +183,8 @@ def worker_house_parts(kind):
     parts += robot_badge(front + 0.02, top + 0.2, paint)
     # A window on each side, lit in the resource's colour.
     for sx in (-1, 1):
-        parts.append(part("box", [sx * (w / 2 + 0.01), 0.6, 0], [0.03, 0.24, 0.3], shade(paint, 0.6)))
-        parts.append(part("box", [sx * (w / 2 + 0.02), 0.6, 0], [0.02, 0.18, 0.24], shade(light, 1.15)))
+        parts.append(part("box", [sx * (w / 2 + 0.01), 0.7, 0], [0.03, 0.24, 0.3], shade(paint, 0.6)))
+        parts.append(part("box", [sx * (w / 2 + 0.02), 0.7, 0], [0.02, 0.18, 0.24], shade(light, 1.15)))
     parts += piece_stack(kind, -0.34, front + 0.06)
     # The lamp on the ridge.
     parts += [part("cylinder", [0.3, top + 0.5, 0], [0.05, 0.2, 0.05], JOINT),
@@ -196,7 +196,7 @@ def worker_upgrade_parts():
     """The robots' workshop for upgrades: steel walls, an amber roof, a great cog over the wide
     door, a workbench with a spare robot arm beside it and an antenna with a light."""
     amber, walls_color = [0.95, 0.66, 0.18], [0.64, 0.67, 0.72]
-    w, d, h = 1.1, 1.0, 0.8
+    w, d, h = 1.0, 0.9, 0.95
     top = 0.12 + h
     parts = walls(w, d, h, walls_color, IRON) + gable_roof(w, d, top, amber, shade(walls_color, 1.12))
     front = d / 2
@@ -262,7 +262,7 @@ def hero_house_parts():
     """The gunners' hall: cream walls framed in timber under a blue roof, a shield over the door,
     a flag on the ridge, sandbags by the door and a target at the side."""
     cream = [0.94, 0.88, 0.74]
-    w, d, h = 1.1, 1.0, 0.85
+    w, d, h = 1.0, 0.9, 1.0
     top = 0.12 + h
     parts = walls(w, d, h, cream, TIMBER) + gable_roof(w, d, top, SHIRT, shade(cream, 0.95))
     front = d / 2
