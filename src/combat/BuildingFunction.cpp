@@ -10,6 +10,7 @@
 #include "host/core/Time.h"
 #include "ui/EmphasizeAnimator.h"
 #include "world/Warehouse.h"
+#include "world/WorkerHouseController.h"
 
 namespace qv {
 
@@ -55,9 +56,9 @@ void BuildingFunction::GetHit(float atk) {
     Destroyed();
 }
 
-// Hands the destroyed building to its own controller: worker houses join this list once they
-// exist, before the towers.
+// Hands the destroyed building to its own controller.
 void BuildingFunction::Destroyed() {
+    if (auto* house = gameObject().GetComponent<WorkerHouseController>()) return house->Destroyed();
     if (auto* tower = gameObject().GetComponent<TowerController>()) return tower->Destroyed();
     if (auto* warehouse = gameObject().GetComponent<WarehouseController>()) return warehouse->Destroyed();
     if (auto* barrier = gameObject().GetComponent<BarrierController>()) return barrier->Destroyed();

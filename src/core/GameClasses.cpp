@@ -19,6 +19,7 @@
 #include "ui/UpgradeMenus.h"
 #include "world/CameraFollow.h"
 #include "world/ChunkController.h"
+#include "world/FacilityClasses.h"
 #include "world/GatherClasses.h"
 #include "world/InputManager.h"
 #include "world/PlayerController.h"
@@ -51,6 +52,7 @@ void RegisterGameClasses() {
     Registry::Add<TopDownCamera>("TopDownCamera");
     Registry::Add<CameraFollow>("CameraFollow");
     RegisterWorldGatherClasses();
+    RegisterWorldFacilityClasses();
     RegisterCombatClasses();
     if (Engine::exists()) Engine::current().AddFirstSceneHook(StartScene::Initialize);
 }

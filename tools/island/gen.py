@@ -9,6 +9,7 @@ import random
 import sys
 
 from buildings import BARRIER_D, BARRIER_W, barrier_template, sell_post, warehouse_template
+from facilities import SITES as FACILITY_SITES, TEMPLATES as FACILITIES, check_way_round, facility_site, way_round
 from fighters import TEMPLATES as FIGHTERS
 from fmt import dump
 from hero import BODY_RADIUS, hero_template
@@ -264,22 +265,6 @@ def chunk_template():
 
 # ---- Sites and buildings ---------------------------------------------------------------------
 
-def stake_corners(hx, hz, color):
-    parts = []
-    for sx in (-1, 1):
-        for sz in (-1, 1):
-            parts.append(part("box", [sx * hx, 0.14, sz * hz], [0.07, 0.28, 0.07], [0.62, 0.45, 0.28]))
-            parts.append(part("box", [sx * hx, 0.3, sz * hz], [0.09, 0.05, 0.09], color))
-    return parts
-
-
-def pad_site(name, pos, hx, hz, pad, edge):
-    parts = [part("box", [0, 0.012, 0], [2 * hx, 0.024, 2 * hz], edge),
-             part("box", [0, 0.018, 0], [2 * hx - 0.16, 0.024, 2 * hz - 0.16], pad)]
-    parts += stake_corners(hx - 0.04, hz - 0.04, edge)
-    return {"name": name, "position": pos, "components": [mesh(parts)]}, (pos[0], pos[2], hx, hz)
-
-
 # The monster kinds a generator releases, by its template fields.
 MONSTER_FIELDS = {"slime": "Slime", "turtle": "Turtle", "boxer": "Boxer", "chest": "Chest", "grunt": "Grunt",
                   "giantBoxer": "GiantBoxer", "wizard": "Wizard", "giantWizard": "GiantWizard"}
@@ -336,12 +321,6 @@ def portal_room(x, z):
     return (sign(x) * d, sign(z) * d, 0.6)
 
 
-def plot_site(name, pos, tower):
-    if tower:
-        return tower_site(name, pos, "Tower", int(name[-1]))
-    return pad_site(name, pos, 1.0, 1.0, [0.8, 0.7, 0.52], [0.85, 0.62, 0.3])
-
-
 def tower_site(name, pos, template, index):
     """A tower's plot, turned toward the camera; `index` picks its upgrade menu (0: none)."""
     tower = {"template": template, "name": name, "position": pos, "rotation": [0, -45, 0],
@@ -376,12 +355,11 @@ def sites_for(x, z):
     if (x, z) in SELL_POSTS:
         name, pos, kind = SELL_POSTS[(x, z)]
         s.append((sell_post(name, pos, kind), (pos[0], pos[2], 0.7, 0.7)))
-    plots = {(1, 1): ("FacilitySite_1", False), (-1, 1): ("FacilitySite_2", False),
-             (-1, -1): ("FacilitySite_3", False), (1, -1): ("FacilitySite_4", False),
-             **{c: (f"TowerSite_{i}", True) for i, c in enumerate(TOWER_CHUNKS, 1)}}
-    if (x, z) in plots:
-        name, tower = plots[(x, z)]
-        s.append(plot_site(name, [0, 0, 0], tower))
+    for i, (cx, cz) in enumerate(TOWER_CHUNKS, 1):
+        if (x, z) == (cx, cz):
+            s.append(tower_site(f"TowerSite_{i}", [0, 0, 0], "Tower", i))
+    if (x, z) in FACILITY_SITES:
+        s.append(facility_site(FACILITY_SITES[(x, z)]))
     if abs(x) == 2 and abs(z) == 2:
         s.append(generator_site("GeneratorSite", x, z))
     if (x, z) == (0, 0):
@@ -603,7 +581,11 @@ def chunk_instance(x, z):
         keep.append((0, 0.3, 0.8, 0.8))
     if abs(x) == 2 and abs(z) == 2:
         keep.append(portal_room(x, z))
+    if (x, z) in FACILITY_SITES:
+        keep += way_round()
     points, taken = place_points(x, z, rng, keep)
+    if (x, z) in FACILITY_SITES:
+        check_way_round((x, z), [(p["position"][0], p["position"][2], p["template"]) for p in points])
     decor_keep = [k if len(k) == 4 else (k[0], k[1], k[2], k[2]) for k in keep] + taken
     decor = decor_parts(rng, decor_keep, rng.randint(5, 8))
     if (x, z) == (0, 0):
@@ -807,7 +789,8 @@ write(f"{OUT}/templates/Hero.json", hero_template())
 write(f"{OUT}/templates/WorkerRobot.json", robot_template())
 write(f"{OUT}/templates/Warehouse.json", warehouse_template())
 write(f"{OUT}/templates/Barrier.json", barrier_template())
-for name, make in list(TEMPLATES.items()) + list(MONSTERS.items()) + list(TOWERS.items()) + list(FIGHTERS.items()):
+for name, make in list(TEMPLATES.items()) + list(MONSTERS.items()) + list(TOWERS.items()) + list(FIGHTERS.items()) \
+        + list(FACILITIES.items()):
     write(f"{OUT}/templates/{name}.json", make())
 write(f"{OUT}/scenes/MainScene.json", scene())
 write(f"{OUT}/templates/GameManagerGO.json", game_manager_go())

@@ -1,0 +1,116 @@
+#include "world/WorkerHouseController.h"
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+#include "combat/BuildingFunction.h"
+#include "core/SaveManager.h"
+#include "ui/UiManager.h"
+#include "world/FacilityPlot.h"
+
+namespace qv {
+
+namespace {
+
+constexpr int kAutoBuildUpgrade = 14;   // endless: every worker house stands from the start
+constexpr int kAutoRobotsUpgrade = 13;  // endless: robots a new house gets, by level
+constexpr float kAutoBuildDelay = 0.25f;
+constexpr float kFirstRobotDelay = 0.2f;
+constexpr float kRobotInterval = 0.3f;
+
+bool InEndless() {
+    GameManager* gm = GameManager::Instance();
+    return gm && gm->isInEndless;
+}
+
+}  // namespace
+
+BuildingFunction* WorkerHouseController::Building() const { return gameObject().GetComponent<BuildingFunction>(); }
+
+void WorkerHouseController::Awake() {
+    FacilityPlot::ShowBuilt(realPart, basementPart, false);
+    resID = GameManager::GetResID(static_cast<int>(thisType));
+}
+
+void WorkerHouseController::Update() {
+    if (isfirstFrame) FirstFrame();
+}
+
+void WorkerHouseController::FirstFrame() {
+    isfirstFrame = false;
+    if (InEndless() && SaveManager::EndlessLevel(kAutoBuildUpgrade) != 0) StartRoutine(DelayBuild());
+}
+
+void WorkerHouseController::OnTriggerEnter(Collider& other) {
+    if (!FacilityPlot::IsHeroBody(other)) return;
+    if (isActivated) {
+        if (UiManager* ui = FacilityPlot::Ui()) ui->SetWorkerMenuActive(true, resID);
+        return;
+    }
+    if (FacilityPlot::Buy(Price())) Build();
+}
+
+GameManager::PriceTable GameManager::*WorkerHouseController::Price() const {
+    switch (thisType) {
+    case ResType::Crystal: return &GameManager::crystalWorkerHouseCost;
+    case ResType::Stone: return &GameManager::stoneWorkerHouseCost;
+    case ResType::Wood: return &GameManager::woodWorkerHouseCost;
+    default: throw std::logic_error("not implemented: a worker house of resource " + std::to_string(static_cast<int>(thisType)));
+    }
+}
+
+void WorkerHouseController::Build() {
+    FacilityPlot::ShowBuilt(realPart, basementPart, true);
+    isActivated = true;
+    if (BuildingFunction* b = Building()) {
+        b->Revive();
+        b->state = BuildingState::Normal;
+    }
+    FacilityPlot::Celebrate(gameObject());
+    StartRoutine(AutoBuyWorker());
+}
+
+// Its robots keep working; the foundation offers the house again.
+void WorkerHouseController::Destroyed() {
+    isActivated = false;
+    FacilityPlot::ShowBuilt(realPart, basementPart, false);
+}
+
+Routine WorkerHouseController::DelayBuild() {
+    co_await WaitSeconds{kAutoBuildDelay};
+    Build();
+}
+
+// In the endless mode a house whose menu counts no robots yet gets the upgrade's robots, one
+// every 0.3 s, free of charge.
+Routine WorkerHouseController::AutoBuyWorker() {
+    co_await WaitSeconds{kFirstRobotDelay};
+    if (!InEndless()) co_return;
+    const int robots = SaveManager::EndlessLevel(kAutoRobotsUpgrade);
+    if (MenuRobotCount() != 0) co_return;
+    for (int i = 1; i <= robots; ++i) {
+        co_await WaitSeconds{kRobotInterval};
+        // Join with the worker menus: the menu for resID buys one robot free (BuyUpgrade(1, true)).
+    }
+}
+
+// The robots the worker menu for resID has bought (its upgrade level 1). Join with the worker
+// menus: until they exist a level has none, and no menu counts a robot.
+int WorkerHouseController::MenuRobotCount() const { return 0; }
+
+void WorkerHouseController::Describe(ClassInfo<WorkerHouseController>& c) {
+    using W = WorkerHouseController;
+    c.field("realPart", &W::realPart)
+        .field("basementPart", &W::basementPart)
+        .field("isActivated", &W::isActivated)
+        .field("thisType", &W::thisType)
+        .field("resID", &W::resID)
+        .field("isfirstFrame", &W::isfirstFrame)
+        .op("Build", &W::Build)
+        .op("Destroyed", &W::Destroyed)
+        .op<void>("DelayBuild", std::function<void(W&)>([](W& w) { w.StartRoutine(w.DelayBuild()); }))
+        .op<void>("AutoBuyWorker", std::function<void(W&)>([](W& w) { w.StartRoutine(w.AutoBuyWorker()); }));
+}
+
+}  // namespace qv
