@@ -13,6 +13,7 @@
 #include "core/ResourceManager.h"
 #include "host/audio/NullAudio.h"
 #include "host/console/Console.h"
+#include "host/core/Random.h"
 #include "host/EngineFixture.h"
 #include "host/platform/Platform.h"
 
@@ -22,6 +23,8 @@ struct GameFixture : EngineFixture {
     PlatformSystems systems{std::make_unique<NullAudio>()};
 
     GameFixture() {
+        // Each test draws the same numbers whatever ran before it in the same process.
+        Random::Seed(Random::kDefaultSeed);
         GameManager::isAppQuiting = false;
         GameManager::m_Instance = nullptr;
         RegisterGameClasses();
