@@ -7,6 +7,7 @@
 #include "combat/BuildingFunction.h"
 #include "core/SaveManager.h"
 #include "ui/UiManager.h"
+#include "ui/WorkerMenuManager.h"
 #include "world/FacilityPlot.h"
 
 namespace qv {
@@ -18,6 +19,7 @@ constexpr int kAutoRobotsUpgrade = 13;  // endless: robots a new house gets, by 
 constexpr float kAutoBuildDelay = 0.25f;
 constexpr float kFirstRobotDelay = 0.2f;
 constexpr float kRobotInterval = 0.3f;
+constexpr int kRobotSlot = 1;  // the worker menu's robots
 
 bool InEndless() {
     GameManager* gm = GameManager::Instance();
@@ -91,13 +93,24 @@ Routine WorkerHouseController::AutoBuyWorker() {
     if (MenuRobotCount() != 0) co_return;
     for (int i = 1; i <= robots; ++i) {
         co_await WaitSeconds{kRobotInterval};
-        // Join with the worker menus: the menu for resID buys one robot free (BuyUpgrade(1, true)).
+        if (WorkerMenuManager* menu = Menu()) menu->BuyUpgrade(kRobotSlot, true);
     }
 }
 
-// The robots the worker menu for resID has bought (its upgrade level 1). Join with the worker
-// menus: until they exist a level has none, and no menu counts a robot.
-int WorkerHouseController::MenuRobotCount() const { return 0; }
+// The UI manager's worker menu for resID; none outside a level or for a menu that is missing.
+WorkerMenuManager* WorkerHouseController::Menu() const {
+    UiManager* ui = FacilityPlot::Ui();
+    if (!ui || resID < 0 || resID >= static_cast<int>(ui->workerMenuGo.size())) return nullptr;
+    GameObject* menu = ui->workerMenuGo[static_cast<std::size_t>(resID)].get();
+    return menu ? menu->GetComponent<WorkerMenuManager>() : nullptr;
+}
+
+// The robots the worker menu has bought (its upgrade level 1); none before its slots exist.
+int WorkerHouseController::MenuRobotCount() const {
+    const WorkerMenuManager* menu = Menu();
+    if (!menu || menu->upgradeEffect.size() <= static_cast<std::size_t>(kRobotSlot)) return 0;
+    return menu->upgradeEffect[kRobotSlot];
+}
 
 void WorkerHouseController::Describe(ClassInfo<WorkerHouseController>& c) {
     using W = WorkerHouseController;

@@ -13,6 +13,7 @@
 namespace qv {
 
 class BuildingFunction;
+class WorkerMenuManager;
 
 class WorkerHouseController final : public Component {
 public:
@@ -42,6 +43,7 @@ private:
     // Throws std::logic_error for a house of no gatherable resource.
     GameManager::PriceTable GameManager::*Price() const;
     BuildingFunction* Building() const;
+    WorkerMenuManager* Menu() const;
     int MenuRobotCount() const;
 };
 

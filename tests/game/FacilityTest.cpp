@@ -1,7 +1,7 @@
 // The facility buildings on small fixtures built in code: each kind bought by the hero stepping
 // onto its plot with its price and not without it or during a wave, its menu opened on the
 // next visit; who counts as the hero; a worker house destroyed and bought again, one of no
-// gatherable resource refused; the endless mode's free build. Then the wood worker house on the
+// gatherable resource refused; the endless mode's free build and the robots it hires. Then the wood worker house on the
 // real island through the console: bought, its robot out at work, destroyed by a monster and
 // bought again.
 #include <gtest/gtest.h>
@@ -19,6 +19,7 @@
 #include "host/physics/Collider.h"
 #include "ui/EmphasizeAnimator.h"
 #include "ui/UiManager.h"
+#include "ui/WorkerMenuManager.h"
 #include "world/BlacksmithController.h"
 #include "world/HeroHouseController.h"
 #include "world/WorkerHouseController.h"
@@ -97,6 +98,15 @@ protected:
         hero->transform().SetPosition(Vec3(0.0f));
         frames(2);
     }
+    // A working worker menu for the resource in place of the bare one; it counts its robots
+    // (it has no template to make them from).
+    WorkerMenuManager* GiveWorkerMenu(ResType type) {
+        auto* menu = make("WorkerMenuOf" + std::to_string(static_cast<int>(type)))->AddComponent<WorkerMenuManager>();
+        menu->resType = type;
+        ui->workerMenuGo[static_cast<std::size_t>(menu->GetResID())] = &menu->gameObject();
+        return menu;
+    }
+    static int Robots(const WorkerMenuManager& menu) { return menu.upgradeEffect.at(1); }
     int Stock(ResType type) { return gm().resourceManager()->GetResource(static_cast<int>(type)); }
     void SetStock(ResType type, int amount) { gm().resourceManager()->SetResource(static_cast<int>(type), amount); }
     long Played(const std::string& sound) const { return std::count(sfx->played.begin(), sfx->played.end(), sound); }
@@ -279,6 +289,85 @@ TEST_F(FacilityTest, TheEndlessAutoBuildPutsUpEveryWorkerHouseFreeAfterAQuarterS
         Destroy(plot);
         frames(1);
     }
+}
+
+// Each house built by itself hires slot 13's robots, free, one every 0.3 s from 0.5 s after its
+// build.
+TEST_F(FacilityTest, EndlessWorkerHousesHireTheirRobotsAfterBuildingThemselves) {
+    gm().isInEndless = true;
+    save->globalUpgradeENDLESS[14] = 1;
+    save->globalUpgradeENDLESS[13] = 3;
+    std::vector<WorkerMenuManager*> menus;
+    std::vector<bool*> houses;
+    for (ResType type : {ResType::Wood, ResType::Stone, ResType::Crystal}) {
+        menus.push_back(GiveWorkerMenu(type));
+        houses.push_back(MakePlot(WorkerHouse(type)));
+    }
+    SetStock(ResType::Money, 0);
+    frames(1);  // the first frame
+    int sinceFirst = 0;
+    while (!*houses[0] && sinceFirst < 60) frames(1), ++sinceFirst;
+    EXPECT_NEAR(sinceFirst * kFrame, 0.25, 0.02);
+
+    struct Check {
+        double sinceBuild;
+        int robots;
+    };
+    const Check checks[] = {{0.47, 0}, {0.53, 1}, {0.77, 1}, {0.83, 2}, {1.07, 2}, {1.13, 3}, {2.5, 3}};
+    int sinceBuild = 0;
+    for (const Check& c : checks) {
+        SCOPED_TRACE(c.sinceBuild);
+        for (; sinceBuild * kFrame < c.sinceBuild; ++sinceBuild) frames(1);
+        for (std::size_t i = 0; i < menus.size(); ++i) {
+            EXPECT_TRUE(*houses[i]);
+            EXPECT_EQ(Robots(*menus[i]), c.robots) << "menu " << i;
+        }
+    }
+    EXPECT_EQ(Stock(ResType::Money), 0);
+}
+
+TEST_F(FacilityTest, OnlyAnEndlessHouseWithTheUpgradeHiresRobotsWhenBuilt) {
+    struct Case {
+        const char* what;
+        bool endless;
+        int level;
+        int robots;
+    };
+    const Case cases[] = {{"standard mode", false, 3, 0}, {"endless, level 0", true, 0, 0}, {"endless, level 2", true, 2, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gm().isInEndless = c.endless;
+        save->globalUpgradeENDLESS[13] = c.level;
+        WorkerMenuManager* menu = GiveWorkerMenu(ResType::Stone);
+        MakePlot(WorkerHouse(ResType::Stone));
+        frames(1);
+        plot->GetComponent<WorkerHouseController>()->Build();
+        seconds(1.5);
+        EXPECT_EQ(Robots(*menu), c.robots);
+        Destroy(plot);
+        Destroy(&menu->gameObject());
+        frames(1);
+    }
+}
+
+// The robots outlive their house: bought again, it hires none while its menu counts them.
+TEST_F(FacilityTest, AWorkerHouseRebuiltInTheEndlessModeHiresNoMoreRobots) {
+    gm().isInEndless = true;
+    save->globalUpgradeENDLESS[13] = 2;
+    WorkerMenuManager* menu = GiveWorkerMenu(ResType::Wood);
+    bool* built = MakePlot(WorkerHouse(ResType::Wood));
+    frames(1);
+    plot->GetComponent<WorkerHouseController>()->Build();
+    seconds(1.5);
+    ASSERT_EQ(Robots(*menu), 2);
+
+    plot->GetComponent<BuildingFunction>()->GetHit(100000.0f);
+    EXPECT_FALSE(*built);
+    SetStock(ResType::Wood, 10);
+    WalkOn();
+    EXPECT_TRUE(*built);
+    seconds(1.5);
+    EXPECT_EQ(Robots(*menu), 2);
 }
 
 // ---- On the real island

@@ -1,6 +1,7 @@
 #pragma once
 // A running game for tests: engine, platform systems (null audio), the game's classes and its
 // own data folder, stepped by hand with fixed frames.
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -67,6 +68,29 @@ struct IslandFixture : GameFixture {
             frames(1);
         }
         return done();
+    }
+    Vec3 positionOf(const std::string& path) {
+        Vec3 p(0.0f);
+        std::sscanf(run("get " + path + " Transform.position").c_str(), "ok (%f, %f, %f)", &p.x, &p.y, &p.z);
+        return p;
+    }
+    // Steers the hero with the on-screen joystick at full deflection straight towards `target`
+    // until `done` holds (or the time runs out). The stick's up is the view's (0.5, 0, -0.5) and
+    // its right (-0.5, 0, -0.5).
+    bool steerTo(Vec3 target, const std::function<bool()>& done, double timeout = 8.0) {
+        bool reached = done();
+        for (int i = 0; !reached && i < static_cast<int>(timeout / kFrame); ++i) {
+            const Vec3 d = target - positionOf("MainPlayer");
+            Vec2 stick(-(d.x + d.z), d.x - d.z);
+            stick = glm::length(stick) > 1e-4f ? glm::normalize(stick) * 5.0f : Vec2(0.0f);
+            char line[64];
+            std::snprintf(line, sizeof line, "joystick %g %g", stick.x, stick.y);
+            EXPECT_EQ(run(line), "ok");
+            frames(1);
+            reached = done();
+        }
+        EXPECT_EQ(run("joystick 0 0"), "ok");
+        return reached;
     }
     // The log lines written since the last call.
     std::vector<std::string> Log() {

@@ -13,15 +13,8 @@
 namespace qv::test {
 namespace {
 
-class MainSceneTest : public ::testing::Test, public GameFixture {
+class MainSceneTest : public ::testing::Test, public IslandFixture {
 protected:
-    MainSceneTest() { engine.LoadFirstScene("MainScene"); }
-
-    std::string run(const std::string& line) {
-        const std::vector<std::string> out = console.Run(line);
-        EXPECT_EQ(out.size(), 1u) << line;
-        return out.empty() ? "" : out.back();
-    }
     void expect(const std::string& line, const std::string& answer) { EXPECT_EQ(run(line), answer) << line; }
     // Walks the hero as its controller would: a step through the character mover each frame.
     void walk(Vec3 velocity, double secondsToWalk) {
@@ -33,37 +26,8 @@ protected:
             expect("frames 1", "ok");
         }
     }
-    float heroX() {
-        float x = 0, y = 0, z = 0;
-        std::sscanf(run("get MainPlayer Transform.position").c_str(), "ok (%f, %f, %f)", &x, &y, &z);
-        return x;
-    }
+    float heroX() { return positionOf("MainPlayer").x; }
     bool walkable(Vec3 p) { return systems.navigation.SamplePosition(p, 0.3f).has_value(); }
-    Vec3 positionOf(const std::string& path) {
-        Vec3 p(0.0f);
-        std::sscanf(run("get " + path + " Transform.position").c_str(), "ok (%f, %f, %f)", &p.x, &p.y, &p.z);
-        return p;
-    }
-    // Steers the hero with the on-screen joystick at full deflection straight towards `target`
-    // until `done` holds (or the time runs out). The stick's up is the view's (0.5, 0, -0.5) and
-    // its right (-0.5, 0, -0.5).
-    bool steerTo(Vec3 target, const std::function<bool()>& done, double timeout = 8.0) {
-        for (int i = 0; i < static_cast<int>(timeout / kFrame); ++i) {
-            if (done()) {
-                expect("joystick 0 0", "ok");
-                return true;
-            }
-            const Vec3 d = target - positionOf("MainPlayer");
-            Vec2 stick(-(d.x + d.z), d.x - d.z);
-            stick = glm::length(stick) > 1e-4f ? glm::normalize(stick) * 5.0f : Vec2(0.0f);
-            char line[64];
-            std::snprintf(line, sizeof line, "joystick %g %g", stick.x, stick.y);
-            expect(line, "ok");
-            expect("frames 1", "ok");
-        }
-        expect("joystick 0 0", "ok");
-        return done();
-    }
     bool is(const std::string& query, const std::string& answer) { return run(query) == answer; }
     // Where the UI object at `path` lies on the headless screen; empty when it is not shown.
     std::optional<UiRect> uiRectOf(const std::string& path) {
@@ -80,8 +44,6 @@ protected:
                 if (o == root) ++shown;
         return shown;
     }
-
-    Console console{engine, systems.input, kFrame};
 };
 
 TEST_F(MainSceneTest, TheIslandStartsWithTheMainChunkOpenAndPricesByDistance) {

@@ -1,6 +1,7 @@
 // The upgrade menus of the real island, driven by the console as a player would: a tower bought on
 // its plot opens its menu when the hero walks onto it again, its buttons buy and close; every
-// menu of the level opens by the UI manager with its labels filled and closes by its own button.
+// menu of the level opens by the UI manager with its labels filled and closes by its own button;
+// each facility's menu names its building and brings people out at its door.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -92,6 +93,35 @@ TEST_F(UpgradeMenuIslandTest, EveryMenuOpensWithItsPricesShownAndClosesByItsButt
         expect("click " + path + "/Panel/Card/CloseButton", "ok");
         expect("get " + path + " " + c.type + ".isMenuActive", "ok false");
     }
+}
+
+// Persistence reads a facility's built flag through its menu, and what a menu hires comes out
+// in front of the building's door.
+TEST_F(UpgradeMenuIslandTest, EachFacilitysMenuNamesItsBuildingAndItsDoor) {
+    struct Case {
+        const char* menu;
+        const char* type;
+        const char* house;
+        const char* doorField;  // none for a menu that hires no one
+        const char* door;
+    };
+    const Case cases[] = {
+        {"WoodWorkerMenu", "WorkerMenuManager", "Island/Chunk_-1_1/RealPart/WoodWorkerHouse", "generatePoint", "RobotGenPoint"},
+        {"StoneWorkerMenu", "WorkerMenuManager", "Island/Chunk_1_1/RealPart/StoneWorkerHouse", "generatePoint", "RobotGenPoint"},
+        {"CrystalWorkerMenu", "WorkerMenuManager", "Island/Chunk_-1_-1/RealPart/CrystalWorkerHouse", "generatePoint",
+         "RobotGenPoint"},
+        {"WorkerUpgradeMenu", "WorkerUpgradeMenuManager", "Island/Chunk_1_-1/RealPart/WorkerUpgradeHouse", nullptr, nullptr},
+        {"BlacksmithMenu", "BlacksmithMenuController", "Island/Chunk_2_-1/RealPart/Blacksmith", nullptr, nullptr},
+        {"HeroHouseMenu", "HeroUpgradeMenuManager", "Island/Chunk_-1_-2/RealPart/HeroHouse", "genPoint", "GunnerGenPoint"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.menu);
+        const std::string menu = std::string("UpgradeMenus/") + c.menu;
+        expect("get " + menu + " " + c.type + ".houseGo", std::string("ok ") + c.house);
+        if (c.doorField)
+            expect("get " + menu + " " + c.type + "." + c.doorField, std::string("ok ") + c.house + "/" + c.door);
+    }
+    expect("exists MenuPoints", "ok false");
 }
 
 }  // namespace

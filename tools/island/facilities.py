@@ -24,7 +24,7 @@ ROBOT_RADIUS = 0.3   # the robot's agent, as its template has it
 # monsters pass it on every side.
 WAY_ROUND = 0.98
 POINT_SCALE = 1.08   # the largest a point's instance is scaled
-GEN_POINT = [0, 0, 0.95]  # in front of a worker house's door, where its menu's robots come out
+GEN_POINT = [0, 0, 0.95]  # in front of a facility's door, where its menu's robots or gunners come out
 
 PLINTH = [0.6, 0.6, 0.58]
 TIMBER = [0.45, 0.29, 0.16]
@@ -294,8 +294,9 @@ def hero_house_parts():
 HOUSE_HP = 800
 
 
-def facility_template(name, controller, parts, basement, harmed):
-    """A building on its plot: solid only once it stands; harmed ones carry health and a bar."""
+def facility_template(name, controller, parts, basement, harmed, gen_point=None):
+    """A building on its plot: solid only once it stands; harmed ones carry health and a bar;
+    `gen_point` names the spot in front of its door where its menu brings people out."""
     solid = {"center": [0, BODY_HEIGHT / 2, 0], "size": [2 * BODY_HALF, BODY_HEIGHT, 2 * BODY_HALF]}
     controller = dict(controller, realPart="./RealPart", basementPart="./Basement")
     # The hero stepping on the plot buys the building, or opens the menu of a standing one.
@@ -313,7 +314,9 @@ def facility_template(name, controller, parts, basement, harmed):
         # A plot starts empty, and monsters choose only what stands.
         components += [{"class": "BuildingFunction", "defaultState": "Dead", "maxHp": HOUSE_HP, "defRate": 0},
                        bar_controller]
-        children += [bar, {"name": "RobotGenPoint", "position": GEN_POINT}]
+        children.append(bar)
+    if gen_point:
+        children.append({"name": gen_point, "position": GEN_POINT})
     return {"name": name, "components": components + [plot], "children": children}
 
 
@@ -333,7 +336,7 @@ def robot_head(kind):
 def worker_house(kind):
     paint = PAINT[kind][0]
     return facility_template(f"{kind}WorkerHouse", {"class": "WorkerHouseController", "thisType": kind},
-                             worker_house_parts(kind), basement_parts(paint, kind, robot_head(kind)), True)
+                             worker_house_parts(kind), basement_parts(paint, kind, robot_head(kind)), True, "RobotGenPoint")
 
 
 def worker_upgrade_house():
@@ -354,7 +357,7 @@ def hero_house():
              part("box", [0, 0.07, 0.1], [0.12, 0.01, 0.12], [1, 1, 1], [0, 45, 0]),
              part("box", [0, 0.072, 0.1], [0.12, 0.01, 0.12], [1, 1, 1])]
     return facility_template("HeroHouse", {"class": "HeroHouseController"}, hero_house_parts(),
-                             basement_parts(SHIRT, "Crystal", badge), False)
+                             basement_parts(SHIRT, "Crystal", badge), False, "GunnerGenPoint")
 
 
 TEMPLATES = {

@@ -15,7 +15,7 @@ from fmt import dump
 from hero import BODY_RADIUS, hero_template
 from monsters import TEMPLATES as MONSTERS
 from points import DROP, FOOTPRINT, LOOK_RADIUS, REACH, TEMPLATES, instance
-from level_ui import (button_menu, dialogs, fight_button, hud_children, leave_menu, menu_fields, menu_points, ui_fields,
+from level_ui import (button_menu, dialogs, fight_button, hud_children, leave_menu, menu_fields, ui_fields,
                       upgrade_menus)
 from robot import robot_template
 from scenery import palm, rock
@@ -342,6 +342,10 @@ TOWER_CHUNKS = [(2, 0), (0, 2), (-2, 0), (0, -2)]
 
 def tower_paths():
     return [f"Island/Chunk_{x}_{z}/RealPart/TowerSite_{i}" for i, (x, z) in enumerate(TOWER_CHUNKS, 1)]
+
+
+def facility_paths():
+    return {name: f"Island/Chunk_{x}_{z}/RealPart/{name}" for (x, z), name in FACILITY_SITES.items()}
 
 
 def sites_for(x, z):
@@ -771,8 +775,8 @@ def game_manager():
 
 def scene():
     island = {"name": "Island", "children": [chunk_instance(x, z) for z in range(-2, 3) for x in range(-2, 3)]}
-    return {"objects": [game_manager(), sun(), water(), shore(), island, menu_points(), hero(), camera(), hud(),
-                        wave_info(), upgrade_menus(tower_paths()), button_menu(), dialogs(), leave_menu(),
+    return {"objects": [game_manager(), sun(), water(), shore(), island, hero(), camera(), hud(),
+                        wave_info(), upgrade_menus(tower_paths(), facility_paths()), button_menu(), dialogs(), leave_menu(),
                         fade_layer()]}
 
 

@@ -135,17 +135,18 @@ CARD_TOP, CARD_FOOT = 90, 96  # the title's room above the rows, the buttons' be
 
 class MenuKind:
     """One kind of upgrade menu: its component, its title, its slots as (caption, has an effect
-    label) by upgrade id from 1, whether it has tips of its own, and its other fields."""
+    label) by upgrade id from 1, whether it has tips of its own, its other fields, the facility
+    building it belongs to and the fields that name spots in it (field -> child of the building)."""
 
-    def __init__(self, cls, title, slots, own_tips=False, fields=None):
+    def __init__(self, cls, title, slots, own_tips=False, fields=None, house=None, points=None):
         self.cls, self.title, self.slots, self.own_tips, self.fields = cls, title, slots, own_tips, fields or {}
+        # The facility the menu belongs to, and its fields naming places in that facility.
+        self.house, self.points = house, points or {}
 
 
 TOWER_SLOTS = [("箭矢攻速", True), ("箭矢攻击", True), ("弩车", False), ("火炮", False), ("火枪攻速", True),
                ("火枪攻击", True), ("射程", True), ("生命值", True)]
 WORKER_SLOTS = [("雇佣工人", False), ("产出速度", True), ("资源储量", True)]
-POINTS = "MenuPoints"  # where the facilities' menus bring robots and gunners out until their buildings stand
-WORKER_SPAWN, GUNNER_SPAWN = [0.6, 0, -0.6], [-0.6, 0, 0.6]  # beside the warehouse, beside the hero's start
 
 
 def tower_menu_kind(index, tower_path):
@@ -153,29 +154,25 @@ def tower_menu_kind(index, tower_path):
 
 
 def worker_menu_kind(res_type, title):
-    return MenuKind("WorkerMenuManager", title, WORKER_SLOTS, True, {
-        "resType": res_type, "robotTemplate": "WorkerRobot", "generatePoint": f"{POINTS}/WorkerSpawn"})
+    return MenuKind("WorkerMenuManager", title, WORKER_SLOTS, True, {"resType": res_type, "robotTemplate": "WorkerRobot"},
+                    f"{res_type}WorkerHouse", {"generatePoint": "RobotGenPoint"})
 
 
 MENU_KINDS = {
     "BarrierMenu": MenuKind("BarrierUpgradeMenuManager", "路障升级", [("尖刺反伤", True), ("路障生命", True)], True),
     "BlacksmithMenu": MenuKind("BlacksmithMenuController", "铁匠铺", [("英雄攻击", True), ("英雄技能", False),
-                                                                   ("英雄速度", True)]),
+                                                                   ("英雄速度", True)], house="Blacksmith"),
     "HeroHouseMenu": MenuKind("HeroUpgradeMenuManager", "英雄之家", [("雇佣枪手", False), ("雇佣精英枪手", False),
-                                                                 ("枪手攻击", True)], fields={
-        "genPoint": f"{POINTS}/GunnerSpawn", "gunnerTemplate": "Gunner", "mcGunnerTemplate": "McGunner"}),
+                                                                 ("枪手攻击", True)],
+                              fields={"gunnerTemplate": "Gunner", "mcGunnerTemplate": "McGunner"}, house="HeroHouse",
+                              points={"genPoint": "GunnerGenPoint"}),
     "WoodWorkerMenu": worker_menu_kind("Wood", "伐木工坊"),
     "StoneWorkerMenu": worker_menu_kind("Stone", "采石工坊"),
     "CrystalWorkerMenu": worker_menu_kind("Crystal", "水晶工坊"),
     "WorkerUpgradeMenu": MenuKind("WorkerUpgradeMenuManager", "工人升级", [("工人速度", False), ("工人背包", True),
-                                                                      ("英雄背包", True)], True),
+                                                                      ("英雄背包", True)], True,
+                                  house="WorkerUpgradeHouse"),
 }
-
-
-def menu_points():
-    """The world places the facilities' menus bring robots and gunners out at."""
-    return {"name": POINTS, "children": [{"name": "WorkerSpawn", "position": WORKER_SPAWN},
-                                         {"name": "GunnerSpawn", "position": GUNNER_SPAWN}]}
 
 
 def slot_row(path, upgrade_id, caption, has_effect, cls):
@@ -198,7 +195,7 @@ def own_tip(name, n):
         label("Label", stretch((5, 0), (-10, 0)), TIP_TEXTS[n], 26)], active=False)
 
 
-def upgrade_menu(name, kind):
+def upgrade_menu(name, kind, facility_paths):
     """A menu object that stays active, holding the menu's component, and its panel (hidden at
     start): a dim layer and a card with the title, a row per slot, the video and close buttons."""
     path = f"{MENU_ROOT}/{name}"
@@ -225,14 +222,19 @@ def upgrade_menu(name, kind):
         panel_kids += [own_tip("NoAdTip", 1), own_tip("NoMoneyTip", 2)]
         component.update(noAdTip=f"{path}/Panel/NoAdTip", noMoneyTip=f"{path}/Panel/NoMoneyTip")
     component.update(kind.fields)
+    if kind.house:
+        house = facility_paths[kind.house]
+        component["houseGo"] = house
+        component.update({field: f"{house}/{child}" for field, child in kind.points.items()})
     return node(name, stretch(), [component], [box("Panel", stretch(), DIM, panel_kids, hit=True, active=False)])
 
 
-def upgrade_menus(tower_paths):
+def upgrade_menus(tower_paths, facility_paths):
     """The canvas of every upgrade menu, over the HUD and under the dialogs; `tower_paths` names
-    the tower each tower menu governs, by tower index from 1."""
-    menus = [upgrade_menu(f"TowerMenu_{i}", tower_menu_kind(i, p)) for i, p in enumerate(tower_paths, 1)]
-    menus += [upgrade_menu(name, kind) for name, kind in MENU_KINDS.items()]
+    the tower each tower menu governs, by tower index from 1, and `facility_paths` the facility
+    buildings by name."""
+    menus = [upgrade_menu(f"TowerMenu_{i}", tower_menu_kind(i, p), facility_paths) for i, p in enumerate(tower_paths, 1)]
+    menus += [upgrade_menu(name, kind, facility_paths) for name, kind in MENU_KINDS.items()]
     return canvas(MENU_ROOT, 20, menus)
 
 
