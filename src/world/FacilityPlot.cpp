@@ -17,7 +17,7 @@ bool IsHeroBody(const Collider& other) { return !other.isTrigger && other.gameOb
 
 bool Buy(GameManager::PriceTable GameManager::*price) {
     GameManager* gm = GameManager::Instance();
-    if (!gm || gm->isEnemyWaveIn || !gm->CanAfford(gm->*price)) return false;
+    if (!gm || !gm->CanAfford(gm->*price)) return false;
     gm->Pay(gm->*price);
     return true;
 }

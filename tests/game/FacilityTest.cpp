@@ -153,14 +153,10 @@ TEST_F(FacilityTest, EachFacilityIsBoughtBetweenWavesForItsPriceAndOpensItsMenuO
         EXPECT_EQ(Stock(c.pays), c.price - 1);
 
         SetStock(c.pays, c.price);
-        gm().isEnemyWaveIn = true;
-        WalkOn();
-        EXPECT_FALSE(*built);
-        EXPECT_EQ(Stock(c.pays), c.price);
-
-        gm().isEnemyWaveIn = false;
+        gm().isEnemyWaveIn = true;  // a wave does not stop the purchase
         sfx->played.clear();
         WalkOn();
+        gm().isEnemyWaveIn = false;
         EXPECT_TRUE(*built);
         EXPECT_EQ(Stock(c.pays), 0);
         EXPECT_EQ(Stock(ResType::Money), 100000);
@@ -422,10 +418,6 @@ TEST_F(FacilityIslandTest, TheWoodWorkerHouseIsBoughtItsRobotWorksAndAMonsterDes
     WalkOn();
     expect(std::string("get ") + kWoodHouse + " WorkerHouseController.isActivated", "ok false");
     SetWood(10);
-    expect("set GameManagerGO GameManager.isEnemyWaveIn true", "ok");
-    WalkOn();
-    expect("set GameManagerGO GameManager.isEnemyWaveIn false", "ok");
-    EXPECT_EQ(House("WorkerHouseController.isActivated"), "ok false");
     WalkOn();
     EXPECT_EQ(House("WorkerHouseController.isActivated"), "ok true");
     EXPECT_EQ(Wood(), "ok 0");
