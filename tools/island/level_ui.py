@@ -211,8 +211,9 @@ def upgrade_menu(name, kind, facility_paths):
                    BLUE, 28),
             button("CloseButton", at([0.5, 0], [130, 26], [230, 64], [0.5, 0]), "关闭", [menu_call("CloseMenu")], GREY,
                    28)]
-    # A little low of the centre, so the counters top left stay in sight above the tallest card.
-    card = box("Card", at(CENTRE, [0, -30], [CARD_WIDTH, height]), PANEL, [
+    # A little low of the centre, so the counters top left stay in sight above the tallest card. The card
+    # is opaque: price labels over the land would otherwise show through it.
+    card = box("Card", at(CENTRE, [0, -30], [CARD_WIDTH, height]), PANEL[:3] + [1.0], [
         box("Band", rect([0, 1], [1, 1], [0.5, 1], [0, 0], [0, 8]), GOLD),
         label("Title", rect([0, 1], [1, 1], [0.5, 1], [0, -20], [-40, 52]), kind.title, 36, GOLD)] + rows + foot,
         hit=True)
