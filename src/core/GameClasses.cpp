@@ -4,6 +4,7 @@
 #include "audio/SfxManager.h"
 #include "combat/CombatClasses.h"
 #include "core/GameManager.h"
+#include "core/GlobalUpgradeManager.h"
 #include "core/ResourceManager.h"
 #include "core/SaveManager.h"
 #include "core/StartScene.h"
@@ -32,6 +33,7 @@ void RegisterGameClasses() {
     RegisterHostClasses();
     Registry::Add<GameManager>("GameManager");
     Registry::Add<SaveManager>("SaveManager");
+    Registry::Add<GlobalUpgradeManager>("GlobalUpgradeManager");
     Registry::Add<ResourceManager>("ResourceManager");
     Registry::Add<StoreController>("StoreController");
     Registry::Add<ChunkController>("ChunkController");

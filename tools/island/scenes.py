@@ -12,9 +12,9 @@ STORE_CYCLES = ["第 1 周目：4 波敌人", "第 2 周目：8 波敌人", "第
 
 
 def game_manager_go():
-    """The manager object kept across scene loads, with the save and its sound player."""
+    """The manager object kept across scene loads, with the save, the store's upgrades and its sound player."""
     return {"name": "GameManagerGO", "components": [{"class": "GameManager"}, {"class": "SaveManager"},
-                                                     {"class": "SfxController"}]}
+                                                     {"class": "GlobalUpgradeManager"}, {"class": "SfxController"}]}
 
 
 def manager(ui_fields, bar="UI/ResourceBar"):

@@ -1,0 +1,32 @@
+#pragma once
+// The glory store's upgrades: prices, labels and purchases of the standard upgrades (each bought
+// once) and the endless ones (levels with a step, a maximum and a growing price). Ownership and
+// levels live in the save manager; this prices and sells them. It exists twice: as the menu of
+// the store scenes ("GlobalUpgradeMenu") and beside the game manager, which uses it at the start
+// of every level to apply the owned upgrades that work by pre-buying a level's own upgrades.
+#include <array>
+#include <vector>
+
+#include "host/core/Component.h"
+#include "host/core/Registry.h"
+
+namespace qv {
+
+class GlobalUpgradeManager final : public Component {
+public:
+    using ObjectArray = std::vector<Ref<GameObject>>;
+
+    ObjectArray coinButtonTextGo;         // standard price labels by upgrade id (1..18)
+    ObjectArray coinButtonTextGoENDLESS;  // endless price labels by upgrade id (1..15)
+    ObjectArray effectTextGoENDLESS;      // endless effect labels by upgrade id (7..11, 13, 15)
+    std::array<int, 19> upgradePrice{};
+    std::array<int, 16> upgradePriceENDLESS{};
+    std::array<float, 16> upgradePriceRateENDLESS{};
+    std::array<int, 16> upgradeEffectOffsetENDLESS{};
+    std::array<int, 16> maxEffectENDLESS{};
+    bool isTipShowing = false;
+
+    static void Describe(ClassInfo<GlobalUpgradeManager>& c);
+};
+
+}  // namespace qv
