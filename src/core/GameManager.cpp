@@ -9,6 +9,7 @@
 #include "audio/SfxController.h"
 #include "audio/SfxManager.h"
 #include "combat/WaveManager.h"
+#include "core/GlobalUpgradeManager.h"
 #include "core/ResourceManager.h"
 #include "core/SaveManager.h"
 #include "core/Wrapping.h"
@@ -129,6 +130,7 @@ GameObject* GameManager::audioManager() {
 ButtonMenuController* GameManager::buttonMenuController() { return CachedComponentOn(btnCon, "ButtonMenu"); }
 
 SaveManager* GameManager::saveManager() { return gameObject().GetComponent<SaveManager>(); }
+GlobalUpgradeManager* GameManager::globalUpgrades() { return gameObject().GetComponent<GlobalUpgradeManager>(); }
 SfxController* GameManager::sfxPlayer() { return gameObject().GetComponent<SfxController>(); }
 
 SfxManager* GameManager::sfxManager() {

@@ -12,6 +12,7 @@
 namespace qv {
 
 class ButtonMenuController;
+class GlobalUpgradeManager;
 class ResourceManager;
 class RobotController;
 class SaveManager;
@@ -131,6 +132,7 @@ public:
     // The status button menu on "ButtonMenu"; none outside a main scene.
     ButtonMenuController* buttonMenuController();
     SaveManager* saveManager();
+    GlobalUpgradeManager* globalUpgrades();  // the companion that applies upgrades at level start
     // The effect settings on the audio object; none while the scene data has no audio object.
     SfxManager* sfxManager();
     // The manager's own sound player (money, developer keys).

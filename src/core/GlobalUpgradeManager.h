@@ -26,6 +26,27 @@ public:
     std::array<int, 16> maxEffectENDLESS{};
     bool isTipShowing = false;
 
+    void Start() override;  // SetPrice
+
+    void SetPrice();
+    void FetchPrice();
+    void UpdateMenu();
+    void UpdateMenuENDLESS();
+    // The player's standard purchase (then a save); `isAdmin` makes it free and lets it repeat.
+    void BuyUpgrade(int upgradeID);
+    void BuyUpgrade(int upgradeID, bool isAdmin);
+    void BuyUpgradeENDLESS(int upgradeID);
+    int GetGlory();
+    int GetMoney();
+    int GetCrystal();
+    void OpenNoMoneyTip();
+    void OpenMaxLevelTip();
+    void OpenNoAdTip();
+    void OpenPrerequisiteTip();
+    // At the start of a level, with every counter full: the owned upgrades' pre-purchases.
+    void ApplyUpgrade();
+    void ApplyUpgradeENDLESS();
+
     static void Describe(ClassInfo<GlobalUpgradeManager>& c);
 };
 
