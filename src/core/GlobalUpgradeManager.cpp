@@ -40,12 +40,25 @@ struct EndlessRow {
     int max;
 };
 
-// By endless id (row 0 unused).
+// By endless id (row 0 unused): the price multiplier after a purchase, the level step and the
+// level at which the upgrade is complete.
 constexpr EndlessRow kEndlessRows[kLastEndless + 1] = {
-    {0.0f, 0, 0},      {1.35f, 1, 1},      {1.35f, 1, 1},      {1.35f, 1, 1},     {1.35f, 1, 1},
-    {1.35f, 1, 1},     {1.35f, 1, 1},      {1.35f, 25, 10000}, {1.35f, 25, 10000}, {2.0f, 20, 10000},
-    {1.35f, 25, 10000}, {1.5f, 20, 10000}, {1.35f, 1, 1},      {1.1f, 1, 5},      {1.35f, 1, 1},
-    {1.1f, 1, 5},
+    {0.0f, 0, 0},
+    {1.35f, 1, 1},       // 1: free land
+    {1.35f, 1, 1},       // 2: starting stock
+    {1.35f, 1, 1},       // 3: barriers
+    {1.35f, 1, 1},       // 4: gunners' shells
+    {1.35f, 1, 1},       // 5: more hires
+    {1.35f, 1, 1},       // 6: the towers' endless maxima
+    {1.35f, 25, 10000},  // 7: tower attack, percent
+    {1.35f, 25, 10000},  // 8: tower health, percent
+    {2.0f, 20, 10000},   // 9: tower range
+    {1.35f, 25, 10000},  // 10: barrier health, percent
+    {1.5f, 20, 10000},   // 11: delivery bonus, percent
+    {1.35f, 1, 1},       // 12: multi-buy
+    {1.1f, 1, 5},        // 13: robots a new worker house hires
+    {1.35f, 1, 1},       // 14: worker houses build themselves
+    {1.1f, 1, 5},        // 15: free worker upgrades
 };
 
 // The endless upgrades whose effect label counts robots or purchases rather than percent.

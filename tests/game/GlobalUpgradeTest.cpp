@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -104,10 +105,10 @@ TEST_F(GlobalUpgradeTest, RefusedStandardPurchasesChangeNothingAndAFreeOneRepeat
         int glory;
         bool owned;
         bool isAdmin;
-        TipType tip;  // shown, or none when the purchase goes through
+        std::optional<TipType> tip;  // none when the purchase goes through
         bool ownedAfter;
     };
-    constexpr TipType kNone = TipType::PirzeTip;
+    constexpr std::optional<TipType> kNone;
     const Case cases[] = {
         {"endless, whatever the glory", true, 50000, false, false, TipType::MaxLevelTip, false},
         {"endless, even free", true, 50000, false, true, TipType::MaxLevelTip, false},
@@ -129,11 +130,11 @@ TEST_F(GlobalUpgradeTest, RefusedStandardPurchasesChangeNothingAndAFreeOneRepeat
         EXPECT_EQ(Glory(), c.glory);
         EXPECT_EQ(gm().gloryStorage, 123);
         EXPECT_EQ(save->globalUpgrade[9], c.ownedAfter);
-        if (c.tip == kNone) {
+        if (!c.tip) {
             EXPECT_FALSE(AnyTipShown());
             EXPECT_EQ(HeavyClicks(), clicks + 1);
         } else {
-            EXPECT_TRUE(TipShown(c.tip));
+            EXPECT_TRUE(TipShown(*c.tip));
             EXPECT_EQ(HeavyClicks(), clicks);
         }
     }
