@@ -7,6 +7,7 @@
 #include "combat/TowerController.h"
 #include "combat/WaveManager.h"
 #include "core/GameManager.h"
+#include "core/GlobalUpgradeManager.h"
 #include "core/ResourceManager.h"
 #include "host/core/Log.h"
 #include "host/core/Time.h"
@@ -86,12 +87,20 @@ void UiManager::Start() {
     if (loseMenuGo) StartLoseScene();
 }
 
+GlobalUpgradeManager* UiManager::globalUpgradeManager() {
+    if (!globalUpgradeManagerIns) {
+        GameObject* menu = GameObject::Find("GlobalUpgradeMenu");
+        globalUpgradeManagerIns = menu ? menu->GetComponent<GlobalUpgradeManager>() : nullptr;
+    }
+    return globalUpgradeManagerIns.get();
+}
+
 void UiManager::StartStore() {
     GameManager* gm = GameManager::Instance();
     if (!gm) return;
     CloseGlobalStore();
     gm->SaveNow();
-    // The global upgrade store's prices are set here once the store's upgrades exist.
+    if (GlobalUpgradeManager* store = globalUpgradeManager()) store->SetPrice();
     const bool welcome = gm->gameCycleNum < 2 && !gm->isInEndless;
     Show(mushroomWelcome, welcome);
     Show(mushroomDiscount, !welcome);
@@ -139,8 +148,10 @@ void UiManager::Update() {
     if (!gm || gm->gameState != GameState::MainScene) return;
     ResourceManager* ledger = gm->resourceManager();
     if (ledger) ledger->SetInfiniteRes();
-    // The manager's global upgrade manager applies the owned standard and endless upgrades here
-    // once the store's upgrades exist.
+    if (GlobalUpgradeManager* upgrades = gm->globalUpgrades()) {
+        upgrades->ApplyUpgrade();
+        upgrades->ApplyUpgradeENDLESS();
+    }
     if (ledger) ledger->SetDefaultRes();
 }
 
@@ -264,7 +275,11 @@ void UiManager::ShowGlobalStore() {
     Show(globalStore, true);
     Show(outerMenu, false);
     LightClickSFX();
-    // The store's upgrade lists refresh here once the store's upgrades exist.
+    if (GlobalUpgradeManager* store = globalUpgradeManager()) {
+        store->UpdateMenu();
+        GameManager* gm = GameManager::Instance();
+        if (gm && gm->isInEndless) store->UpdateMenuENDLESS();
+    }
     ShowOrHideStoreAdButton();
 }
 
@@ -566,6 +581,7 @@ void UiManager::Describe(ClassInfo<UiManager>& c) {
         .field("isPaused", &U::isPaused)
         .field("isBuyChunkButtonActive", &U::isBuyChunkButtonActive)
         .field("oriBuyChunkButtonPos", &U::oriBuyChunkButtonPos)
+        .field("globalUpgradeManagerIns", &U::globalUpgradeManagerIns)
         .op("ShowTip", &U::ShowTip)
         .op("CloseAllTips", &U::CloseAllTips)
         .op("FadeToBlack", &U::FadeToBlack)

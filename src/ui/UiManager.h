@@ -15,6 +15,7 @@
 namespace qv {
 
 class ChunkController;
+class GlobalUpgradeManager;
 class Image;
 class SfxController;
 
@@ -73,6 +74,10 @@ public:
     bool isPaused = false;
     bool isBuyChunkButtonActive = false;
     Vec3 oriBuyChunkButtonPos{0.0f};
+    Ref<GlobalUpgradeManager> globalUpgradeManagerIns;
+
+    // The store's upgrades on "GlobalUpgradeMenu"; none outside the store scenes.
+    GlobalUpgradeManager* globalUpgradeManager();
 
     // Tips and fades.
     void ShowTip(TipType tipType);

@@ -47,10 +47,12 @@ inline void ExpectNear(const Vec3& got, const Vec3& want, float tolerance = 1e-3
 }
 
 // The real island in game cycle `cycle`, its first frames run, and a console to talk to it as a
-// script would.
+// script would. `beforeLoad` may set up the kept manager (its upgrades, its mode) before the
+// scene's first frame reads it.
 struct IslandFixture : GameFixture {
-    explicit IslandFixture(int cycle = 1) {
+    explicit IslandFixture(int cycle = 1, const std::function<void(GameManager&)>& beforeLoad = {}) {
         gm().gameCycleNum = cycle;  // before the chunks' first frame: it decides which corners open
+        if (beforeLoad) beforeLoad(gm());
         engine.LoadFirstScene("MainScene");
         frames(2);
     }
