@@ -129,10 +129,9 @@ void TowerController::SetUp() {
     oriGunAtk = gunAtk;
     oriArrowCD = arrowCD;
     oriGunCD = gunCD;
-    if (SaveManager::Owned(kThreeArrowsUpgrade)) {
-        arrowNum = 3;
-        if (SaveManager::Owned(kFiveArrowsUpgrade)) arrowNum = 5;
-    }
+    // Five arrows wins over three, and stands on its own: the store sells either alone.
+    if (SaveManager::Owned(kThreeArrowsUpgrade)) arrowNum = 3;
+    if (SaveManager::Owned(kFiveArrowsUpgrade)) arrowNum = 5;
     GameManager* gm = GameManager::Instance();
     if (gm && gm->isInEndless) ApplyEndlessFactors();
     for (int i = 1; i <= SlotCount(); ++i) atkTime[static_cast<std::size_t>(i)] = 0.0f;

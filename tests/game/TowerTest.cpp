@@ -259,7 +259,7 @@ TEST_F(TowerTest, TheGlobalUpgradesGiveThreeOrFiveArrowsAVolleyAndEndlessTowersF
         {"no upgrade", false, false, false, 1},
         {"upgrade 12", true, false, false, 3},
         {"upgrades 12 and 15", true, true, false, 5},
-        {"upgrade 15 alone counts for nothing", false, true, false, 1},
+        {"upgrade 15 alone", false, true, false, 5},
         {"the endless mode owns them all", false, false, true, 5},
     };
     for (const Case& c : cases) {
