@@ -4,6 +4,7 @@ lose scene, and the kept manager object (template GameManagerGO). Each scene has
 manager's fields name the scene's menus, and the buttons call its operations."""
 from scenery import DAY, DUSK, GOLDEN, MORNING, NIGHT, backdrop
 from shapes import rect, stretch
+from store import global_store
 from ui import (BLUE, CENTRE, DARK, GOLD, GREEN, GREY, ORANGE, PANEL, RED, SOFT, VIOLET, WHITE, at, box, button,
                 call, canvas, dialog, fade_layer, label, ledger, node, resource_bar, tip_paths, tips)
 
@@ -135,18 +136,6 @@ def outer_menu(endless):
         bubble("MushroomDiscount", "又见面啦！\n挑几件升级再出发吧。")] + column_keys, hit=True)
 
 
-def global_store(endless):
-    note = "无尽模式的升级可以反复购买，等级越高效果越强" if endless else "每项升级只需购买一次，之后的每一局都有效"
-    return box("GlobalStore", at(CENTRE, [0, -30], [1040, 560]), PANEL, [
-        box("Band", rect([0, 1], [1, 1], [0.5, 1], [0, 0], [0, 8]), VIOLET),
-        label("Title", rect([0, 1], [1, 1], [0.5, 1], [0, -18], [0, 54]), "全局升级", 40, GOLD),
-        label("Note", rect([0, 1], [1, 1], [0.5, 1], [0, -74], [0, 34]), note, 24, SOFT),
-        # The upgrades' buttons go here.
-        box("Items", rect([0, 0], [1, 1], [0.5, 0.5], [0, -20], [-60, -250]), [0.06, 0.08, 0.12, 0.6]),
-        button("CloseButton", at([0.5, 0], [0, 24], [240, 66], [0.5, 0]), "返回", ["CloseGlobalStore"], GREY, 30)],
-        hit=True, active=False)
-
-
 def age_detail():
     path = "UI/AgeDetailMenu"
     rows = [label(f"Cycle{k + 1}", at([0.5, 1], [0, -96 - k * 46], [620, 40], [0.5, 1]), text, 26, WHITE)
@@ -162,15 +151,19 @@ def age_detail():
 
 
 def store_scene(endless):
-    ad = button("StoreAdButton", at([1, 1], [-24, -20], [330, 78], [1, 1]), "看视频  荣誉值翻倍", ["DoubleGloryAD"],
-                ORANGE, 28, extra=[{"class": "EmphasizeAnimator"}], active=False)
-    purse = label("PurseCaption", at([0, 1], [194, -16], [160, 48], [0, 1]), "荣誉值", 26, SOFT, "MiddleLeft")
-    ui = [resource_bar(shown=(), first="Glory"), purse, outer_menu(endless), global_store(endless), ad, age_detail(), tips()]
+    # Top right, clear of the open store below it and of the purse on an upright phone.
+    ad = button("StoreAdButton", at([1, 1], [-8, -8], [124, 56], [1, 1]), "看视频\n荣誉值翻倍", ["DoubleGloryAD"],
+                ORANGE, 20, extra=[{"class": "EmphasizeAnimator"}], active=False)
+    purse = label("PurseCaption", at([0, 1], [190, -16], [120, 48], [0, 1]), "荣誉值", 24, SOFT, "MiddleLeft")
+    store, seller = global_store(endless)
+    ui = [resource_bar(shown=(), first="Glory"), purse, outer_menu(endless), store, ad, age_detail(), tips()]
     fields = {"outerMenu": "UI/OuterMenu", "globalStore": "UI/GlobalStore",
               "mushroomWelcome": "UI/OuterMenu/MushroomWelcome", "mushroomDiscount": "UI/OuterMenu/MushroomDiscount",
               "storeAdButton": "UI/StoreAdButton", "nextLevelButton": "UI/OuterMenu/NextLevelButton",
               "ageDetailMenu": "UI/AgeDetailMenu", "tips": tip_paths("UI")}
-    return menu_scene(ui, fields, NIGHT if endless else DAY, yaw=30)
+    scene = menu_scene(ui, fields, NIGHT if endless else DAY, yaw=30)
+    scene["objects"].insert(1, seller)
+    return scene
 
 
 # ---- The end of a game -----------------------------------------------------------------------
