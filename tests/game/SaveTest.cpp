@@ -290,19 +290,24 @@ TEST_F(SaveTest, ALevelSavedAndContinuedIsRebuiltAsItWas) {
 
 // A save as a wave starts holds a countdown of 0: the level comes back with four free rebuilds
 // of ruined barriers, and the wave starts at once, although the generator of the bought corner
-// comes into play only after the restore. A countdown under way grants none and runs on.
+// comes into play only after the restore. A countdown under way grants none and runs on; a save
+// from before the first generator came into play holds no countdown (-1) and grants none: the
+// generator then starts the schedule as in a fresh level.
 TEST_F(SaveTest, ASaveTakenAsAWaveStartedGrantsFreeBarrierRebuilds) {
     struct Case {
+        int isMonsterAct;
         int countdown;
         int rebuilds;
         bool waveStarted;
+        float countdownAfter;  // while no wave started
     };
-    for (const Case& c : {Case{0, 4, true}, Case{57, 0, false}}) {
+    const Case cases[] = {{1, 0, 4, true, 0.0f}, {1, 57, 0, false, 57.0f}, {0, -1, 0, false, 121.0f}};
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.countdown);
         ResetRun();
         Arrive("MenuScene");  // the last case's level gone before its store is written
         store().DeleteAll();
-        SaveLevelInStore({{"isMonsterAct", 1}, {"waveCnt", 2}, {"waveTimeDown", c.countdown}, {"isChunkAct 2 2", 1}});
+        SaveLevelInStore({{"isMonsterAct", c.isMonsterAct}, {"waveCnt", 2}, {"waveTimeDown", c.countdown}, {"isChunkAct 2 2", 1}});
         NextRun();
         ContinueIntoLevel();
         frames(2);
@@ -310,8 +315,8 @@ TEST_F(SaveTest, ASaveTakenAsAWaveStartedGrantsFreeBarrierRebuilds) {
         EXPECT_EQ(gm().isEnemyWaveIn, c.waveStarted);
         EXPECT_EQ(waves().waveCnt, c.waveStarted ? 3 : 2);
         if (!c.waveStarted) {
-            EXPECT_GT(waves().waveTimeDown, 56.5f);
-            EXPECT_LT(waves().waveTimeDown, 57.0f);
+            EXPECT_GT(waves().waveTimeDown, c.countdownAfter - 0.5f);
+            EXPECT_LT(waves().waveTimeDown, c.countdownAfter);
         }
     }
 }
