@@ -50,6 +50,8 @@ int WaveManager::maxWaveNum() const {
     return cycle < 5 ? WrappingMul(4, cycle) : kWinningWaves;
 }
 
+int WaveManager::WholeSecondsLeft() const { return WholeSeconds(waveTimeDown); }
+
 // The window -------------------------------------------------------------------------------
 
 void WaveManager::UpdateWaveInfo() {
@@ -64,7 +66,7 @@ void WaveManager::ShowWaveWindow() {
     if (isWaveWindowShow) return;
     if (GameObject* window = realPart.get()) window->SetActive(true);
     isWaveWindowShow = true;
-    if (waveTimeDown == -1.0f || waveTimeDown == 0.0f) waveTimeDown = waveCD();
+    if (!isCountdownRestored && (waveTimeDown == -1.0f || waveTimeDown == 0.0f)) waveTimeDown = waveCD();
 }
 
 void WaveManager::HideWaveWindow() {
@@ -74,20 +76,22 @@ void WaveManager::HideWaveWindow() {
 
 // Commands ---------------------------------------------------------------------------------
 
+// A restored countdown runs on.
 void WaveManager::FirstWave() {
-    GameManager* gm = GameManager::Instance();
-    if (gm && gm->isInEndless) {
-        waveTimeDown = 151.0f;
-    } else {
-        switch (gm ? gm->gameCycleNum : 1) {
-        case 2: waveTimeDown = 601.0f; break;
-        case 3: waveTimeDown = 361.0f; break;
-        case 4: waveTimeDown = 241.0f; break;
-        case 5: waveTimeDown = 121.0f; break;
-        default: waveTimeDown = 361.0f; break;
-        }
-    }
+    if (!isCountdownRestored) waveTimeDown = FirstCountdown();
     ShowWaveWindow();
+}
+
+float WaveManager::FirstCountdown() const {
+    GameManager* gm = GameManager::Instance();
+    if (gm && gm->isInEndless) return 151.0f;
+    switch (gm ? gm->gameCycleNum : 1) {
+    case 2: return 601.0f;
+    case 3: return 361.0f;
+    case 4: return 241.0f;
+    case 5: return 121.0f;
+    default: return 361.0f;
+    }
 }
 
 void WaveManager::FightAtOnce() {
@@ -146,13 +150,14 @@ void WaveManager::CountDown() {
     waveTimeDown -= Time::deltaTime();
     if (waveTimeDown <= kRobotCallTime) gm->CallbackRobot();
     if (waveTimeDown <= 0.0f) StartWave();
-    if (Text* text = waveTimeText.get()) text->text = GameManager::FormatTime(WholeSeconds(waveTimeDown));
+    if (Text* text = waveTimeText.get()) text->text = GameManager::FormatTime(WholeSecondsLeft());
 }
 
 void WaveManager::StartWave() {
     GameManager* gm = GameManager::Instance();
     gm->SaveNow();
     Log::Info("[战斗前自动保存]");
+    isCountdownRestored = false;
     waveTimeDown = waveCD();
     HideWaveWindow();
     gm->isEnemyWaveIn = true;
@@ -208,6 +213,7 @@ void WaveManager::Describe(ClassInfo<WaveManager>& c) {
         .field("isFirstWave", &W::isFirstWave)
         .field("isfirstFrame", &W::isfirstFrame)
         .field("isCycleEnded", &W::isCycleEnded)
+        .field("isCountdownRestored", &W::isCountdownRestored)
         .property<float>("waveCD", [](W& w) { return w.waveCD(); })
         .property<int>("maxWaveNum", [](W& w) { return w.maxWaveNum(); })
         .op("ShowWaveWindow", &W::ShowWaveWindow)

@@ -25,9 +25,14 @@ public:
     bool isFirstWave = true;     // no wave has started in this game: fight-at-once asks first
     bool isfirstFrame = true;
     bool isCycleEnded = false;   // the end of the standard cycle has been handled
+    // The countdown came from a save: the first generator's window and first countdown keep it
+    // until the next wave starts.
+    bool isCountdownRestored = false;
 
     float waveCD() const;
     int maxWaveNum() const;
+    // The countdown's whole seconds, as the window shows them and a save keeps them.
+    int WholeSecondsLeft() const;
 
     void ShowWaveWindow();
     void HideWaveWindow();
@@ -44,6 +49,7 @@ public:
 
 private:
     bool IsPastLastWave() const;
+    float FirstCountdown() const;
     void CountDown();
     void StartWave();
     void WaveOver();

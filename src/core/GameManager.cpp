@@ -423,21 +423,47 @@ void GameManager::MainSceneKeys() {
 
 // Routines ----------------------------------------------------------------------------------
 
+// Not while a saved level waits to be restored: the fresh level would be saved over it.
 Routine GameManager::AutoSave() {
     for (;;) {
         co_await WaitSeconds{5.0f};
-        if (isInLevel && !isEnemyWaveIn) SaveNow();  // its log line comes with the save
+        if (isInLevel && !isEnemyWaveIn && !isNeedToReloadIns) {
+            SaveNow();
+            Log::Info("[自动保存]");
+        }
     }
 }
 
 // Keeps watching after a reload, so every continue into a saved level in one run restores it.
+// The restore comes after the level's own start, which would otherwise reset what it restores.
 Routine GameManager::ReloadWatcher() {
     for (;;) {
-        co_await WaitUntil{[this] { return isNeedToReloadIns && gameState == GameState::MainScene; }};
+        co_await WaitUntil{[this] { return isNeedToReloadIns && gameState == GameState::MainScene && IsLevelStarted(); }};
         co_await WaitSeconds{0.1f};
         LoadSave();
         SetNeedToReload(false);
     }
+}
+
+// The scene's UI manager has had its first frame (the level start); a scene without one starts
+// with nothing to wait for.
+bool GameManager::IsLevelStarted() {
+    UiManager* ui = uiManager();
+    return !ui || !ui->isfirstFrame;
+}
+
+// Saving ------------------------------------------------------------------------------------
+
+void GameManager::SaveNow() {
+    if (SaveManager* save = saveManager()) save->Save();
+}
+
+void GameManager::LoadSave() {
+    if (SaveManager* save = saveManager()) save->Load();
+}
+
+void GameManager::ResetSave() {
+    if (SaveManager* save = saveManager()) save->ResetSave();
 }
 
 // Registration ------------------------------------------------------------------------------
@@ -551,6 +577,11 @@ void GameManager::Describe(ClassInfo<GameManager>& c) {
         .op("Finish", &G::Finish)
         .op("RequestDoubleGlory", &G::RequestDoubleGlory)
         .op("ApplyDoubleGlory", &G::ApplyDoubleGlory)
+        .op("SaveNow", &G::SaveNow)
+        .op("LoadSave", &G::LoadSave)
+        .op("ResetSave", &G::ResetSave)
+        .op("GetInLevelData", &G::GetInLevelData)
+        .op("ApplyInLevelData", &G::ApplyInLevelData)
         .op<void>("AddResource", std::function<void(G&)>([](G& g) { g.AddResource(); }))
         .op<void, int>("AddResource", std::function<void(G&, int)>([](G& g, int rate) { g.AddResource(rate); }))
         .op("AddResourceImp", &G::AddResourceImp)

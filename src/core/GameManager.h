@@ -198,10 +198,14 @@ public:
     void ApplyDoubleGlory() { StartRoutine(ApplyDoubleGloryImp()); }
     Routine ApplyDoubleGloryImp();
 
-    // The save: writing, reading back and resetting join here once saving exists.
-    void SaveNow() {}
-    void LoadSave() {}
-    void ResetSave() {}
+    // The save manager's save, load and reset, where the manager has its save manager.
+    void SaveNow();
+    void LoadSave();
+    void ResetSave();
+    // The in-level snapshot from the live level, and the live level rebuilt from it by free
+    // purchases through the level's own menus, silently (a main scene just loaded).
+    void GetInLevelData();
+    void ApplyInLevelData();
 
     // Resource actions (the developer keys use them; scenes may bind them to buttons).
     void AddResource() { AddResource(1); }
@@ -230,6 +234,7 @@ private:
     std::vector<RobotController*> LiveRobots() const;
     Routine AutoSave();
     Routine ReloadWatcher();
+    bool IsLevelStarted();
     Routine LoadMainSceneImp();
     Routine LoadWinSceneImp();
     Routine LoadLoseSceneImp();
