@@ -116,7 +116,13 @@ void TowerController::Awake() {
     SetShown(basementPart, true);
 }
 
-void TowerController::Start() { SetUp(); }
+// A tower built before its first frame (a saved level rebuilt while its land was still closed)
+// has had its menu's levels bought already: it stands with them at once, not two seconds later.
+void TowerController::Start() {
+    SetUp();
+    if (!isActivated) return;
+    if (std::optional<MenuEffects> effect = TowerMenuEffects()) TakeMenuEffects(*effect);
+}
 
 void TowerController::ResetTower() { SetUp(); }
 
