@@ -1,9 +1,7 @@
-// Saving and continuing a level far into its build-up: every chunk open, every facility built,
-// each upgrade of every menu bought ten times (robots and gunners hired with them).
-// - One save inside the level: the 186 keys gathered from the live level, written, flushed once
-//   (the autosave's cost every 5 s between waves); a counter changes each time, as in play.
-// - One load of that save into a freshly loaded main scene: the keys read and the whole level
-//   rebuilt through its menus' free purchases (the continue button's cost, within one frame).
+// Continuing a level far into its build-up: every chunk open, every facility built, each upgrade
+// of every menu bought ten times (robots and gunners hired with them), saved; then one load of
+// that save into a freshly loaded main scene: the keys read and the whole level rebuilt through
+// its menus' free purchases (the continue button's cost, all within one frame).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -12,11 +10,11 @@
 #include <string>
 
 #include "GameIsland.h"
-#include "core/ResourceManager.h"
 #include "core/SaveManager.h"
 #include "core/StartScene.h"
 #include "host/audio/NullAudio.h"
 #include "host/core/Application.h"
+#include "host/core/Log.h"
 #include "host/platform/Platform.h"
 #include "host/storage/Storage.h"
 #include "ui/BarrierUpgradeMenuManager.h"
@@ -82,21 +80,10 @@ struct SavedLevel {
     SaveManager& save() { return *GameManager::Instance()->saveManager(); }
 };
 
-void BM_SaveInLevel(benchmark::State& state) {
-    SavedLevel level;
-    ResourceManager& ledger = *GameManager::Instance()->resourceManager();
-    int money = 0;
-    for (auto _ : state) {
-        ledger.SetResource(static_cast<int>(ResType::Money), ++money);
-        level.save().Save();
-    }
-    state.counters["robots"] = static_cast<double>(GameManager::Instance()->robots.size());
-}
-BENCHMARK(BM_SaveInLevel)->Unit(benchmark::kMicrosecond);
-
 void BM_LoadWithReplay(benchmark::State& state) {
     SavedLevel level;
     level.save().Save();
+    Log::SetEcho(false);  // the load's lines; the terminal is not part of it
     for (auto _ : state) {
         state.PauseTiming();
         StartScene::EnterAsTheFlowWould("MainScene");
@@ -105,6 +92,7 @@ void BM_LoadWithReplay(benchmark::State& state) {
         state.ResumeTiming();
         level.save().Load();
     }
+    Log::SetEcho(true);
     state.counters["robots"] = static_cast<double>(GameManager::Instance()->robots.size());
 }
 BENCHMARK(BM_LoadWithReplay)->Unit(benchmark::kMillisecond)->Iterations(20);

@@ -97,6 +97,13 @@ void ReplayUpgrade(const UpgradeMenu& menu, int id, int level, const std::functi
         return;
     }
     for (int tries = 0; menu.upgradeEffect[slot] < level; ++tries) {
+        // No counter reaches past the ceiling, so no player bought on from there: a saved level
+        // beyond it comes from a foreign or damaged save (and could hire robots by the thousand).
+        if (slot < menu.upgradePrice.size() && menu.upgradePrice[slot] >= UpgradeMenu::kPriceCeiling) {
+            Log::Info("恢复关卡: " + menu.gameObject().name + " 的升级 " + std::to_string(id) + " 价格已到上限，停在 " +
+                      std::to_string(menu.upgradeEffect[slot]) + "（存档为 " + std::to_string(level) + "）");
+            return;
+        }
         if (tries == kMaxReplayPurchases) {
             Log::Info("恢复关卡: " + menu.gameObject().name + " 的升级 " + std::to_string(id) + " 购买 " +
                       std::to_string(kMaxReplayPurchases) + " 次仍未达到 " + std::to_string(level) + "，停止");

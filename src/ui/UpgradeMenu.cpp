@@ -98,7 +98,9 @@ void UpgradeMenu::SetEffectText(int upgradeID, const std::string& text) { SetLab
 void UpgradeMenu::SetPriceText(int upgradeID, const std::string& text) { SetLabel(coinButtonTextGo, upgradeID, text); }
 
 int UpgradeMenu::GrownPrice(int price, float factor) {
-    return static_cast<int>(static_cast<float>(price) * factor);
+    const float grown = static_cast<float>(price) * factor;
+    if (!(grown < static_cast<float>(kPriceCeiling))) return kPriceCeiling;  // NaN too
+    return static_cast<int>(grown);
 }
 
 std::string UpgradeMenu::CappedPriceText(int price, int value, int cap, const std::string& fullText) {

@@ -19,6 +19,12 @@ class ResourceManager;
 class UpgradeMenu : public Component {
 public:
     using ObjectArray = std::vector<Ref<GameObject>>;
+    // Prices grow no further than the counters' ceiling, which no counter passes: past it the
+    // product would not fit and could come out negative, a price that pays the buyer.
+    static constexpr int kPriceCeiling = 2100000000;
+    // A price after a purchase: the product worked out in floats, truncated toward zero, and
+    // held at kPriceCeiling.
+    static int GrownPrice(int price, float factor);
 
     Ref<GameObject> realPart;  // the panel
     bool isMenuActive = false;
@@ -61,8 +67,6 @@ protected:
     // A line "null" for each of the price labels 1 to `lastID` the scene did not give.
     void LogMissingPriceLabels(int lastID) const;
 
-    // A price after a purchase: the product worked out in floats, truncated toward zero.
-    static int GrownPrice(int price, float factor);
     // "锁定" for a locked slot, the price while below the cap, `fullText` at or above it.
     static std::string CappedPriceText(int price, int value, int cap, const std::string& fullText);
     static std::string Percent(int value) { return std::to_string(value) + "%"; }

@@ -432,5 +432,21 @@ TEST_F(MenuTest, TheBarrierMenuLogsEachPriceLabelItLacks) {
     EXPECT_EQ(nulls, 2);
 }
 
+// Prices double or grow by a quarter with each purchase; a long run of them stops at the
+// counters' ceiling instead of wrapping round to a negative price that would pay the buyer.
+TEST(UpgradeMenuPriceTest, PricesGrowTruncatedAndStopAtTheCeiling) {
+    struct Case {
+        int price;
+        float factor;
+        int grown;
+    };
+    const Case cases[] = {{50, 1.25f, 62}, {62, 1.25f, 77}, {5, 2.0f, 10}, {1600000000, 1.35f, UpgradeMenu::kPriceCeiling},
+                          {UpgradeMenu::kPriceCeiling, 2.0f, UpgradeMenu::kPriceCeiling}};
+    for (const Case& c : cases) EXPECT_EQ(UpgradeMenu::GrownPrice(c.price, c.factor), c.grown) << c.price << " x " << c.factor;
+    int price = 5;
+    for (int purchase = 0; purchase < 40; ++purchase) price = UpgradeMenu::GrownPrice(price, 2.0f);
+    EXPECT_EQ(price, UpgradeMenu::kPriceCeiling);
+}
+
 }  // namespace
 }  // namespace qv::test

@@ -358,14 +358,17 @@ TEST_F(SaveTest, AForeignStoreLoadsAndItsLevelComesUp) {
     for (const char* line : {"存档中 waveCnt 的值 -5 超出范围，按 1 读取", "存档中 isChunkAct 1 0 的值 7 超出范围，按 1 读取",
                              "存档中 workerMenuEffect 2 1 的值 -3 超出范围，按 0 读取",
                              "存档中 towerEffect 1 2 的值 2000000000 超出范围，按 10000000 读取",
-                             "存档中 globalUpgradeENDLESS13 的值 999 超出范围，按 5 读取",
-                             "恢复关卡: TowerMenu_1 的升级 2 购买 1000 次仍未达到 10000000，停止"})
+                             "存档中 globalUpgradeENDLESS13 的值 999 超出范围，按 5 读取"})
         EXPECT_GE(LogCount(line), 1) << line;
     EXPECT_EQ(waves().waveCnt, 1);
     EXPECT_TRUE(Chunk(1, 0).IsActive());
     auto& towerMenu = On<TowerUpgradeMenuManager>(ui().towerUpgradeMenuGo[1]);
     EXPECT_TRUE(On<TowerController>(towerMenu.towerGo).isActivated);
-    EXPECT_EQ(towerMenu.upgradeEffect[2], 5 + 1000);
+    // Bought until its price reached the ceiling no counter passes, and no further.
+    EXPECT_EQ(towerMenu.upgradePrice[2], UpgradeMenu::kPriceCeiling);
+    EXPECT_GT(towerMenu.upgradeEffect[2], 5);
+    EXPECT_EQ(LogCount("恢复关卡: TowerMenu_1 的升级 2 价格已到上限，停在 " + std::to_string(towerMenu.upgradeEffect[2]) +
+                       "（存档为 10000000）"), 1);
     EXPECT_EQ(Res(kMoney), -50);
     EXPECT_EQ(save().globalUpgradeENDLESS[13], 5);
     frames(2);
