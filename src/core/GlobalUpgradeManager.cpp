@@ -289,6 +289,10 @@ void GlobalUpgradeManager::ApplyUpgrade() {
 // Every endless upgrade is read where it acts; nothing is bought ahead.
 void GlobalUpgradeManager::ApplyUpgradeENDLESS() {}
 
+int GlobalUpgradeManager::MaxLevelENDLESS(int upgradeID) {
+    return upgradeID >= 1 && upgradeID <= kLastEndless ? kEndlessRows[upgradeID].max : 0;
+}
+
 void GlobalUpgradeManager::Describe(ClassInfo<GlobalUpgradeManager>& c) {
     using M = GlobalUpgradeManager;
     c.field("coinButtonTextGo", &M::coinButtonTextGo)

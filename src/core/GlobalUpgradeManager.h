@@ -47,6 +47,9 @@ public:
     void ApplyUpgrade();
     void ApplyUpgradeENDLESS();
 
+    // The level at which endless upgrade `upgradeID` (1 to 15) is complete; 0 for any other id.
+    static int MaxLevelENDLESS(int upgradeID);
+
     static void Describe(ClassInfo<GlobalUpgradeManager>& c);
 };
 

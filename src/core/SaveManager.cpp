@@ -5,6 +5,7 @@
 
 #include "combat/WaveManager.h"
 #include "core/GameManager.h"
+#include "core/GlobalUpgradeManager.h"
 #include "core/ResourceManager.h"
 #include "host/core/Application.h"
 #include "host/core/Errors.h"
@@ -25,8 +26,6 @@ constexpr int kChunkReach = 2;        // chunks -2 to 2 on both axes are saved
 constexpr std::array<int, 16> kDefaultEndlessLevel{0, 0, 0, 0, 0, 0, 0, 100, 100, 100, 100, 0, 0, 0, 0, 0};
 constexpr std::array<int, 16> kDefaultEndlessPrice{0,     1000,  1000,  8000,  20000, 8000,  20000, 20000,
                                                    20000, 20000, 20000, 8000,  20000, 20000, 8000,  20000};
-// The highest level of each endless upgrade: some levels count robots or free purchases.
-constexpr std::array<int, 16> kMaxEndlessLevel{0, 1, 1, 1, 1, 1, 1, 10000, 10000, 10000, 10000, 10000, 1, 5, 1, 5};
 
 std::string Numbered(const char* name, int n) { return name + std::to_string(n); }
 std::string Key(const std::string& name, int j) { return name + " " + std::to_string(j); }
@@ -211,7 +210,7 @@ void SaveManager::ReadEndless(const KeyValueStore& store) {
     for (int n = 1; n <= kEndlessLevels; ++n) {
         const std::string key = Numbered("globalUpgradeENDLESS", n);
         // The levels in play bound what the level start buys or hires; the rest are kept as read.
-        globalUpgradeENDLESS[n] = n <= kEndlessUpgrades ? ReadInRange(store, key, 0, kMaxEndlessLevel[n]) : store.GetInt(key);
+        globalUpgradeENDLESS[n] = n <= kEndlessUpgrades ? ReadInRange(store, key, 0, GlobalUpgradeManager::MaxLevelENDLESS(n)) : store.GetInt(key);
     }
     for (int n = 1; n <= kEndlessUpgrades; ++n) upgradePriceENDLESS[n] = store.GetInt(Numbered("upgradePriceENDLESS", n));
 }

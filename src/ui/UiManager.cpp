@@ -419,7 +419,8 @@ void UiManager::PlayGame() {
     }
     Log::Info("检测到存档，继续游戏");
     gm->LoadSave();
-    gm->isInLevel = store.GetInt("isInLevel") == 1;
+    // As the load reads the flag: a stored value out of range is taken at its nearer end.
+    gm->isInLevel = store.GetInt("isInLevel") > 0;
     if (gm->isInLevel) {
         Log::Info("已加载存档:局内");
         Log::Info(ModeName(*gm));

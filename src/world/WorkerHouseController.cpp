@@ -81,7 +81,7 @@ void WorkerHouseController::Destroyed() {
 
 Routine WorkerHouseController::DelayBuild() {
     co_await WaitSeconds{kAutoBuildDelay};
-    Build();
+    if (!isActivated) Build();  // a continued level may have built it already
 }
 
 // In the endless mode a house whose menu counts no robots yet gets the upgrade's robots, one

@@ -287,6 +287,20 @@ TEST_F(FacilityTest, TheEndlessAutoBuildPutsUpEveryWorkerHouseFreeAfterAQuarterS
     }
 }
 
+// A continued endless level has built its houses already (before their first frame): the free
+// build after a quarter second leaves them be, with no second pulse or build sound.
+TEST_F(FacilityTest, TheEndlessAutoBuildLeavesAHouseTheContinueBuiltAlone) {
+    gm().isInEndless = true;
+    save->globalUpgradeENDLESS[14] = 1;
+    bool* house = MakePlot(WorkerHouse(ResType::Crystal));
+    plot->GetComponent<WorkerHouseController>()->Build();
+    ASSERT_TRUE(*house);
+    sfx->played.clear();
+    frames(static_cast<int>(0.5 / kFrame));
+    EXPECT_TRUE(*house);
+    EXPECT_EQ(Played("BrightBubbleSFX"), 0);
+}
+
 // Each house built by itself hires slot 13's robots, free, one every 0.3 s from 0.5 s after its
 // build.
 TEST_F(FacilityTest, EndlessWorkerHousesHireTheirRobotsAfterBuildingThemselves) {

@@ -344,7 +344,8 @@ TEST_F(SaveTest, ASaveWithoutTheEndlessLayerGetsItsDefaults) {
 // of its range with a line naming its key, a level out of a menu's reach is given up after a
 // bounded number of purchases, counters are taken as they are; the level comes up.
 TEST_F(SaveTest, AForeignStoreLoadsAndItsLevelComesUp) {
-    SaveLevelInStore({{"isMonsterAct", 1},
+    SaveLevelInStore({{"isInLevel", 7},
+                      {"isMonsterAct", 1},
                       {"waveCnt", -5},
                       {"waveTimeDown", 30},
                       {"isChunkAct 1 0", 7},
@@ -355,7 +356,7 @@ TEST_F(SaveTest, AForeignStoreLoadsAndItsLevelComesUp) {
                       {"resStorage 1", -50}});
     NextRun();
     ContinueIntoLevel();
-    for (const char* line : {"存档中 waveCnt 的值 -5 超出范围，按 1 读取", "存档中 isChunkAct 1 0 的值 7 超出范围，按 1 读取",
+    for (const char* line : {"存档中 isInLevel 的值 7 超出范围，按 1 读取", "存档中 waveCnt 的值 -5 超出范围，按 1 读取", "存档中 isChunkAct 1 0 的值 7 超出范围，按 1 读取",
                              "存档中 workerMenuEffect 2 1 的值 -3 超出范围，按 0 读取",
                              "存档中 towerEffect 1 2 的值 2000000000 超出范围，按 10000000 读取",
                              "存档中 globalUpgradeENDLESS13 的值 999 超出范围，按 5 读取"})
