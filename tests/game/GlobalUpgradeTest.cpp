@@ -12,6 +12,7 @@
 #include "combat/FightFunction.h"
 #include "core/GlobalUpgradeManager.h"
 #include "game/MenuFixture.h"
+#include "host/storage/Storage.h"
 #include "host/console/Console.h"
 #include "ui/BlacksmithMenuController.h"
 #include "ui/WorkerMenuManager.h"
@@ -89,6 +90,8 @@ TEST_F(GlobalUpgradeTest, AThousandGloryBuysUpgradeOneOnceAndAgainShowsTheMaxLev
     EXPECT_EQ(Caption(store->coinButtonTextGo, 1), "满级");
     EXPECT_EQ(Caption(store->coinButtonTextGo, 2), "1000");
     EXPECT_EQ(HeavyClicks(), 1);
+    EXPECT_EQ(Storage::Get().GetInt("globalUpgrade1"), 1) << "saved after the purchase";
+    EXPECT_EQ(Storage::Get().GetInt("gloryStorage"), 0);
     SetGlory(5000);
     store->BuyUpgrade(1);
     EXPECT_TRUE(TipShown(TipType::MaxLevelTip));
@@ -200,6 +203,9 @@ TEST_F(GlobalUpgradeTest, EndlessPurchasesRaiseLevelsByTheirStepsAndPricesByThei
         }
         EXPECT_EQ(Price(c.id), c.prices.back());
         EXPECT_EQ(Level(c.id), c.level);
+        const std::string id = std::to_string(c.id);
+        EXPECT_EQ(Storage::Get().GetInt("globalUpgradeENDLESS" + id), c.level) << "saved after the purchase";
+        EXPECT_EQ(Storage::Get().GetInt("upgradePriceENDLESS" + id), c.prices.back());
         EXPECT_EQ(Caption(store->coinButtonTextGoENDLESS, c.id), c.priceLabel);
         EXPECT_EQ(Caption(store->effectTextGoENDLESS, c.id), c.effectLabel);
         EXPECT_FALSE(AnyTipShown());
