@@ -5,8 +5,10 @@
 // of menus and levels, and the one kept audio object across scene loads.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <functional>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,8 @@
 #include "core/StoreController.h"
 #include "game/FlowFixture.h"
 #include "game/GameFixture.h"
+#include "host/audio/AudioSystem.h"
+#include "host/audio/WaveWriter.h"
 #include "host/physics/Collider.h"
 #include "host/scene/SceneLoader.h"
 #include "world/ChunkController.h"
@@ -451,6 +455,78 @@ TEST(MusicTest, AnEarlyLookUpLeavesTheOnlyAudioObjectInPlace) {
     ASSERT_NE(GameObject::Find("AudioManager"), nullptr);
     EXPECT_TRUE(GameObject::Find("AudioManager")->isKept());
     EXPECT_TRUE(f.gm().musicManager()->currentMusic->isPlaying());
+}
+
+// The island heard through OpenAL (its wave writer in place of a device), with the music silent:
+// a blow, a delivery and an arrow volley each leave a stretch of sound, none at full scale.
+struct HeardIsland : EngineFixture {
+    fs::path file = UseWaveWriter();
+    PlatformSystems systems{OpenDesktopAudio()};
+    HeardIsland() {
+        Random::Seed(Random::kDefaultSeed);
+        GameManager::isAppQuiting = false;
+        GameManager::m_Instance = nullptr;
+        RegisterGameClasses();
+        engine.LoadFirstScene("MainScene");
+        frames(2);
+    }
+    ~HeardIsland() { engine.Shutdown(); }
+    GameManager& gm() { return *GameManager::Instance(); }
+    // Frames in step with the wall clock, as the device plays in real time.
+    void Listen(double seconds) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < until) {
+            frames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+};
+
+// Stretches of the mix louder than `floor`, told apart by at least `gap` seconds of quiet.
+int LoudStretches(const Mix& mix, float floor, double gap) {
+    const std::size_t window = 441 * static_cast<std::size_t>(mix.channels);  // 10 ms at 44.1 kHz
+    int stretches = 0;
+    double quiet = gap;
+    for (std::size_t at = 0; at + window <= mix.samples.size(); at += window) {
+        float peak = 0.0f;
+        for (std::size_t i = at; i < at + window; ++i) peak = std::max(peak, std::abs(mix.samples[i]));
+        if (peak < floor) {
+            quiet += 0.01;
+            continue;
+        }
+        if (quiet >= gap) ++stretches;
+        quiet = 0.0;
+    }
+    return stretches;
+}
+
+TEST(AudioOpenAlTest, ABlowADeliveryAndAnArrowVolleyAreHeardBelowFullScale) {
+    fs::path file;
+    {
+        HeardIsland f;
+        file = f.file;
+        ASSERT_STREQ(f.systems.audio.backend().name(), "openal") << "the wave writer did not open";
+        MusicManager& music = *f.gm().musicManager();
+        music.volume = 0.0f;
+        music.currentMusic->volume = 0.0f;
+        f.Listen(0.3);
+        FirstOf<ResPointController>(f.gm().resPoints[2].front().get())->CutHit(nullptr);
+        f.Listen(0.8);
+        auto* hero = FirstOf<PlayerController>(f.gm().mainPlayer());
+        hero->GetPocket()->LoadItem(2, 1);
+        FirstOf<StockDetector>(FirstOf<WarehouseController>(f.gm().warehouse())->stockDetectorGo.get())
+            ->StockRequest(*SoundIsland::Body(f.gm().mainPlayer()));
+        f.Listen(1.0);
+        SfxController* centre = FirstOf<SfxController>(GameObject::Find("Island/Chunk_0_0/RealPart/TownCenter"));
+        centre->ArrowShootSFX();
+        f.Listen(0.6);
+    }  // closing the device finishes the file
+    const Mix mix = ReadMix(file);
+    ASSERT_GT(mix.channels, 0);
+    float peak = 0.0f;
+    for (float s : mix.samples) peak = std::max(peak, std::abs(s));
+    EXPECT_LT(peak, 1.0f);
+    EXPECT_GE(LoudStretches(mix, 1e-3f, 0.15), 3) << "peak " << peak;
 }
 
 }  // namespace
