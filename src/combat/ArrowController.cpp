@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "audio/SfxController.h"
 #include "combat/EnemyController.h"
 #include "combat/FightFunction.h"
 #include "combat/TowerController.h"
@@ -28,9 +29,11 @@ void ArrowController::Burst() {
     const std::vector<Ref<GameObject>> caught = enemyInRange;  // a hit may change the list
     for (const Ref<GameObject>& each : caught)
         if (GameObject* go = each.get()) Strike(*go);
-    if (!explosionEffect.empty()) Instantiate(explosionEffect, transform().position());
-    // The effect's boom (a sound-effect component with its boom flag) joins here once sound
-    // effects exist.
+    if (!explosionEffect.empty()) {
+        // The burst sounds from where it is, on its next frame.
+        GameObject* burst = Instantiate(explosionEffect, transform().position());
+        burst->AddComponent<SfxController>()->isToBoom = true;
+    }
     Destroy(&gameObject());
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "audio/SfxController.h"
 #include "combat/BarrierController.h"
 #include "combat/LifeBarController.h"
 #include "combat/TowerController.h"
@@ -46,13 +47,14 @@ void BuildingFunction::GetHit(float atk) {
     nowHP -= gm ? gm->CalDamage(atk, defRate) : atk;
     const bool isTower = gameObject().GetComponent<TowerController>() != nullptr;
     Emphasize(gameObject(), isTower ? 1.1f : 1.3f);
-    // The building-hit sound plays here once sound effects exist.
+    SfxController* sfx = SfxController::Of(&gameObject());
+    if (sfx) sfx->BuildingGetHitSFX();
     if (nowHP < 0.0f) nowHP = 0.0f;
     if (LifeBarController* b = barCon.get()) b->SetBar(nowHP / maxHp);
     currentRecoverCD = recoverCD;
     if (nowHP != 0.0f) return;
     state = BuildingState::Dead;
-    // The building-destroyed sound plays here once sound effects exist.
+    if (sfx) sfx->BuildingDestorySFX();
     Destroyed();
 }
 

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "audio/SfxController.h"
 #include "combat/ArrowController.h"
 #include "combat/BarrierController.h"
 #include "combat/BuildingFunction.h"
@@ -322,7 +323,7 @@ void FightFunction::HitTarget() {
             projectile->atk = WrappingMul(fightData.atk, 2);
             projectile->SetTarget(target);
         }
-        // The light cannon's shot sound plays here once sound effects exist.
+        if (SfxController* sfx = SfxController::Of(&gameObject())) sfx->LightCannonShootSFX();
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "audio/SfxController.h"
 #include "core/GameManager.h"
 #include "host/navigation/NavAgent.h"
 
@@ -28,11 +29,11 @@ Routine FighterController::UpdateSpeed() {
 }
 
 void FighterController::GunShoot() {
-    // The gun shot sound plays here once sound effects exist.
+    if (SfxController* sfx = SfxController::Of(&gameObject())) sfx->GunShootSFX();
 }
 
 void FighterController::McGunShoot() {
-    // The machine-gun shot sound plays here once sound effects exist.
+    if (SfxController* sfx = SfxController::Of(&gameObject())) sfx->McGunShootSFX();
 }
 
 void FighterController::Describe(ClassInfo<FighterController>& c) {

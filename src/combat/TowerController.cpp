@@ -6,6 +6,7 @@
 #include <limits>
 #include <optional>
 
+#include "audio/SfxController.h"
 #include "combat/ArrowController.h"
 #include "combat/AttackAreaDetector.h"
 #include "combat/BuildingFunction.h"
@@ -201,7 +202,9 @@ void TowerController::ShootArrows() {
         isArrowReady = false;
         StartRoutine(AtkCD(arrowCD, true));
     }
-    // The arrow shot sound plays here once sound effects exist.
+    // One sound for the volley, and none when no slot found a target.
+    if (!isArrowReady)
+        if (SfxController* sfx = SfxController::Of(&gameObject())) sfx->ArrowShootSFX();
 }
 
 // The heavy weapon keeps its target while it stays available, and never locks it.
@@ -212,11 +215,13 @@ void TowerController::ShootHeavyWeapon() {
     GunLootAt(ballistaGo.get(), target);
     GunLootAt(cannonGo.get(), target);
     if (!isGunReady) return;
-    // The cannon's or the ballista's shot sound plays here once sound effects exist.
+    SfxController* sfx = SfxController::Of(&gameObject());
     if (isCannonDone) {
         Launch(cannonShell, PositionOf(cannonGenPoint, transform()), gunAtk, target);
+        if (sfx) sfx->CannonShootSFX();
     } else {
         Launch(ballistaBolt, PositionOf(ballistaGenPoint, transform()), gunAtk, target);
+        if (sfx) sfx->HeavyArrowShootSFX();
     }
     isGunReady = false;
     StartRoutine(AtkCD(gunCD, false));

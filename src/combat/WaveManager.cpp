@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 
+#include "audio/MusicManager.h"
 #include "combat/BarrierController.h"
 #include "combat/MonsterGenController.h"
 #include "core/GameManager.h"
@@ -161,7 +162,7 @@ void WaveManager::StartWave() {
     waveTimeDown = waveCD();
     HideWaveWindow();
     gm->isEnemyWaveIn = true;
-    // The music's EndPeace joins here once music exists.
+    if (MusicManager* music = gm->musicManager()) music->EndPeace();
     isFirstWave = false;
     gm->CallbackRobot();
     const GameManager::ObjectList generators = gm->monsterGen;  // a copy: releasing may register more
@@ -175,7 +176,7 @@ void WaveManager::WaveOver() {
     GameManager* gm = GameManager::Instance();
     gm->ReleaseRobot();
     gm->isEnemyWaveIn = false;
-    // The music's EndBattle joins here once music exists.
+    if (MusicManager* music = gm->musicManager()) music->EndBattle();
     if (IsPastLastWave()) EndCycle();
     else ShowWaveWindow();
     ButtonMenuController* buttons = gm->buttonMenuController();

@@ -1,5 +1,7 @@
 #include "core/GameClasses.h"
 
+#include "audio/AudioManager.h"
+#include "audio/MusicManager.h"
 #include "audio/SfxController.h"
 #include "audio/SfxManager.h"
 #include "combat/CombatClasses.h"
@@ -45,6 +47,8 @@ void RegisterGameClasses() {
     Registry::Add<ExtendCanvasController>("ExtendCanvasController");
     Registry::Add<SfxManager>("SfxManager");
     Registry::Add<SfxController>("SfxController");
+    Registry::Add<MusicManager>("MusicManager");
+    Registry::Add<AudioManager>("AudioManager");
     RegisterUiAnimatorClasses();
     RegisterUpgradeMenuClasses();
     Registry::Add<ResPointController>("ResPointController");

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "audio/MusicManager.h"
 #include "audio/SfxController.h"
 #include "audio/SfxManager.h"
 #include "combat/WaveManager.h"
@@ -132,6 +133,11 @@ ButtonMenuController* GameManager::buttonMenuController() { return CachedCompone
 SaveManager* GameManager::saveManager() { return gameObject().GetComponent<SaveManager>(); }
 GlobalUpgradeManager* GameManager::globalUpgrades() { return gameObject().GetComponent<GlobalUpgradeManager>(); }
 SfxController* GameManager::sfxPlayer() { return gameObject().GetComponent<SfxController>(); }
+
+MusicManager* GameManager::musicManager() {
+    GameObject* audio = audioManager();
+    return audio ? audio->GetComponent<MusicManager>() : nullptr;
+}
 
 SfxManager* GameManager::sfxManager() {
     GameObject* audio = audioManager();

@@ -13,6 +13,7 @@ namespace qv {
 
 class ButtonMenuController;
 class GlobalUpgradeManager;
+class MusicManager;
 class ResourceManager;
 class RobotController;
 class SaveManager;
@@ -133,7 +134,8 @@ public:
     ButtonMenuController* buttonMenuController();
     SaveManager* saveManager();
     GlobalUpgradeManager* globalUpgrades();  // the companion that applies upgrades at level start
-    // The effect settings on the audio object; none while the scene data has no audio object.
+    // The music and the effect settings on the audio object; none while there is no audio object.
+    MusicManager* musicManager();
     SfxManager* sfxManager();
     // The manager's own sound player (money, developer keys).
     SfxController* sfxPlayer();

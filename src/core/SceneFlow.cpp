@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "audio/MusicManager.h"
 #include "audio/SfxController.h"
 #include "core/GameManager.h"
 #include "core/ResourceManager.h"
@@ -39,13 +40,24 @@ void GameManager::FadeToBlack(float seconds) {
     if (UiManager* ui = uiManager()) ui->FadeToBlack(seconds);
 }
 
-// The music volumes of the scenes (main or menu) join each load once the music exists.
+namespace {
+
+// A level's music is quieter than the menus'; the scene's first track takes the volume.
+void SetMusicVolume(GameManager& gm, bool isMainScene) {
+    MusicManager* music = gm.musicManager();
+    if (!music) return;
+    if (isMainScene) music->SetMainVolume();
+    else music->SetMenuVolume();
+}
+
+}  // namespace
 
 Routine GameManager::LoadMainSceneImp() {
     FadeToBlack(kFadeSeconds);
     co_await WaitSeconds{kFadeSeconds};
     EnterLevel();
     Engine::current().LoadScene("MainScene");
+    SetMusicVolume(*this, true);
     Log::Info("游戏周目数：" + std::to_string(gameCycleNum));
 }
 
@@ -55,6 +67,7 @@ Routine GameManager::LoadWinSceneImp() {
     FadeToBlack(kFadeSeconds);
     co_await WaitSeconds{kFadeSeconds};
     Engine::current().LoadScene("WinScene");
+    SetMusicVolume(*this, false);
     gameState = GameState::WinScene;
 }
 
@@ -64,6 +77,7 @@ Routine GameManager::LoadLoseSceneImp() {
     FadeToBlack(kLoseFadeSeconds);
     co_await WaitSeconds{kLoseFadeSeconds};
     Engine::current().LoadScene("LoseScene");
+    SetMusicVolume(*this, false);
     gameState = GameState::LoseScene;
     isInLevel = false;
     SaveNow();
@@ -75,6 +89,7 @@ Routine GameManager::LoadStoreSceneImp(bool isEndless) {
     isInLevel = false;
     isInEndless = isEndless;
     Engine::current().LoadScene(isEndless ? "StoreSceneENDLESS" : "StoreScene");
+    SetMusicVolume(*this, false);
     gameState = GameState::StoreScene;
 }
 
@@ -82,6 +97,7 @@ Routine GameManager::LoadModeSceneImp() {
     FadeToBlack(kFadeSeconds);
     co_await WaitSeconds{kFadeSeconds};
     Engine::current().LoadScene("ModeScene");
+    SetMusicVolume(*this, false);
     gameState = GameState::MenuScene;
 }
 
@@ -90,6 +106,7 @@ Routine GameManager::LoadMenuSceneImp() {
     co_await WaitSeconds{kFadeSeconds};
     isInEndless = false;
     Engine::current().LoadScene("MenuScene");
+    SetMusicVolume(*this, false);
     gameState = GameState::MenuScene;
 }
 

@@ -1,5 +1,6 @@
 #include "core/StoreController.h"
 
+#include "audio/SfxController.h"
 #include "core/ResourceManager.h"
 #include "core/Wrapping.h"
 #include "host/physics/Collider.h"
@@ -56,7 +57,7 @@ void StoreController::OnTriggerEnter(Collider& other) {
         return;  // nothing to sell
     }
     if (auto* pulse = gameObject().GetComponent<EmphasizeAnimator>()) pulse->Act(2.0f);
-    // The money sound plays here once sound effects exist.
+    if (SfxController* sfx = SfxController::Of(&gameObject())) sfx->MoneySFX();
 }
 
 void StoreController::Describe(ClassInfo<StoreController>& c) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "audio/SfxController.h"
 #include "core/GameManager.h"
 #include "core/ResourceManager.h"
 #include "core/SaveManager.h"
@@ -81,8 +82,8 @@ void ChunkController::SetState(ChunkState newState) {
         Show(detectPart, false);
         Register();
         if (auto* pulse = gameObject().GetComponent<EmphasizeAnimator>()) pulse->Act(1.3f, 0.5f);
-        // Unless this is the main chunk or a generator corner, the bright bubble sound plays
-        // here once sound effects exist.
+        if (!isMainChunk && !IsMonGen())
+            if (SfxController* sfx = SfxController::Of(&gameObject())) sfx->BrightBubbleSFX();
         OpenExploreMenuIfNeeded();
         break;
     case ChunkState::Preview:

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "audio/SfxController.h"
 #include "combat/FightFunction.h"
 #include "core/GameManager.h"
 #include "host/animation/Animator.h"
@@ -114,11 +115,11 @@ void PlayerController::attackHit() {
 }
 
 void PlayerController::AtkStart() {
-    // The attack swing's sound plays here once sound effects exist.
+    if (SfxController* sfx = SfxController::Of(&gameObject())) sfx->PlayerAtkSFX();
 }
 
 void PlayerController::SkillStart() {
-    // The skill swing's sound plays here once sound effects exist.
+    if (SfxController* sfx = SfxController::Of(&gameObject())) sfx->PlayerSkillSFX();
 }
 
 void PlayerController::RequestToFetch(GameObject* item, int resID) {

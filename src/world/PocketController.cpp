@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "audio/SfxController.h"
 #include "core/GameManager.h"
 #include "core/SaveManager.h"
 #include "host/core/Time.h"
@@ -89,7 +90,7 @@ void PocketController::LoadItem(int resID, int num) {
 
 void PocketController::CoolDownGatherSound() {
     if (!isGatherSfxReady) return;
-    // The gather sound plays here, for the hero or for a robot, once sound effects exist.
+    if (SfxController* sfx = SfxController::Of(&gameObject())) sfx->GatherSFX(isPlayer);
     isGatherSfxReady = false;
     StartRoutine(GatherCD(kGatherSoundGap));
 }

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "audio/SfxController.h"
 #include "host/core/Log.h"
 #include "host/core/Random.h"
 #include "host/core/Time.h"
@@ -96,7 +97,7 @@ void ResPointController::SetState(ResPointState newState) {
 void ResPointController::CutHit(GameObject* cutter) {
     const Ref<GameObject> who = cutter;
     Pulse();
-    // The blow sound of this resource plays here once sound effects exist.
+    PlayBlowSound();
     cuttingTimer = 0.0f;
     GameManager* gm = GameManager::Instance();
     if (!gm || !HasResource()) return;
@@ -113,11 +114,22 @@ void ResPointController::CutHit(GameObject* cutter) {
     StartRoutine(Growing());
 }
 
+void ResPointController::PlayBlowSound() {
+    SfxController* sfx = SfxController::Of(&gameObject());
+    if (!sfx) return;
+    switch (resID) {
+    case 4: sfx->ResPoint4HitSFX(); break;
+    case 3: sfx->ResPoint3HitSFX(); break;
+    case 2: sfx->ResPoint2HitSFX(); break;
+    default: break;
+    }
+}
+
 void ResPointController::Revive() {
     SetState(ResPointState::Idle);
     hitCount = 0;
     Pulse();
-    // The bubble sound plays here once sound effects exist.
+    if (SfxController* sfx = SfxController::Of(&gameObject())) sfx->BubbleSFX();
 }
 
 Routine ResPointController::Growing() {

@@ -41,6 +41,7 @@ public:
 private:
     bool HasResource() const;
     void Pulse();
+    void PlayBlowSound();  // the blow of this kind of resource
     void DropPieces(float rate);
     void StopHeroCutting(GameObject* hero);
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "audio/SfxController.h"
 #include "core/GameManager.h"
 #include "core/ResourceManager.h"
 #include "core/SaveManager.h"
@@ -27,6 +28,11 @@ constexpr float kReservation = 30.0f;
 
 // Global upgrade 2 sends every piece the hero picks up straight to the warehouse.
 bool SendsAtOnce() { return SaveManager::Owned(2); }
+
+// The delivery sounds from the warehouse the detector belongs to.
+void PlayDeliverySound(const GameObject& detector, bool isPlayer) {
+    if (SfxController* sfx = SfxController::Of(&detector)) sfx->DeliverySFX(isPlayer);
+}
 
 bool Holds(const PocketController* pocket) { return pocket && pocket->state != PocketState::Empty; }
 
@@ -77,13 +83,13 @@ void StockDetector::StockRequest(Collider& other) {
         PocketController* pocket = hero ? hero->GetPocket() : nullptr;
         if (!Holds(pocket)) return;
         Deliver(*pocket);
-        // The hero's delivery sound plays here, unless pieces are sent at once, once sound effects exist.
+        if (!SendsAtOnce()) PlayDeliverySound(gameObject(), true);
     } else if (carrier.CompareTag("Robot")) {
         auto* robot = carrier.GetComponentInParent<RobotController>();
         if (!robot) return;
         if (PocketController* pocket = robot->GetPocket(); Holds(pocket)) {
             Deliver(*pocket);
-            // A robot's delivery sound plays here once sound effects exist.
+            PlayDeliverySound(gameObject(), false);
         }
         if (robot->state == RobotState::GoToWarehouse) robot->SetRobotState(RobotState::Idle);
     }

@@ -1,6 +1,7 @@
 """The warehouse template, the selling posts and the barrier template."""
 import math
 
+from audio import SFX
 from hero import LIFE_GREEN, life_bar
 from shapes import mesh, part, shade
 
@@ -98,6 +99,7 @@ def warehouse_template():
              "stockDetectorGo": "./StockDetector"},
             {"class": "BuildingFunction", "defaultState": "Normal", "maxHp": 2000, "defRate": 0},
             bar_controller,
+            SFX,
             # Near enough to read its name.
             {"class": "BoxCollider", "isTrigger": True, "center": [0, 1, 0.3], "size": [2.8, 2, 2.4]}],
         "children": [
@@ -176,7 +178,8 @@ def sell_post(name, pos, kind):
     components = [mesh(pad_parts(kind), castShadows=False),
                   {"class": "BoxCollider", "isTrigger": True, "center": [0, 0.5, 0], "size": [1.3, 1, 1.3]},
                   {"class": "StoreController", "thisType": kind},
-                  {"class": "EmphasizeAnimator"}]
+                  {"class": "EmphasizeAnimator"},
+                  SFX]
     if kind == "Wood":
         components[2]["treeTemplate"] = "TreePoint"
     stall = {"name": "Stall", "position": [0.42, 0, -0.42], "rotation": [0, -45, 0], "components": [
@@ -236,6 +239,7 @@ def barrier_template():
             {"class": "BarrierController", "realPart": "./RealPart", "basementPart": "./Basement"},
             {"class": "BuildingFunction", "defaultState": "Dead", "maxHp": 500, "defRate": 0},
             bar_controller,
+            SFX,
             # The hero stepping in buys a fallen barrier, or opens the menu of a standing one.
             {"class": "BoxCollider", "isTrigger": True, "center": [0, 0.5, 0], "size": [BARRIER_W + 0.5, 1, 1.2]}],
         "children": [

@@ -9,6 +9,7 @@ round it inside the plot; the hero stepping into the plot volume buys or opens i
 worker houses can be harmed, so only they carry health and a life bar."""
 import math
 
+from audio import SFX
 from hero import CRYSTAL, LIFE_GREEN, SHIRT, STONE, WOOD, life_bar
 from points import FOOTPRINT
 from robot import EYES, FRAME, JOINT, PAINT, VISOR
@@ -313,7 +314,7 @@ def facility_template(name, controller, parts, basement, harmed, gen_point=None)
         bar, bar_controller = life_bar(".", 2.1, (100, 14), LIFE_GREEN)
         # A plot starts empty, and monsters choose only what stands.
         components += [{"class": "BuildingFunction", "defaultState": "Dead", "maxHp": HOUSE_HP, "defRate": 0},
-                       bar_controller]
+                       bar_controller, SFX]
         children.append(bar)
     if gen_point:
         children.append({"name": gen_point, "position": GEN_POINT})

@@ -6,6 +6,7 @@ The gun is held low in the right hand, pointing ahead and down; the shooting pos
 arms forward until it is level (host/desktop/Pose.h), so it is built along GUN_DOWN from the hand."""
 import math
 
+from audio import SFX
 from hero import kinematic
 from shapes import mesh, part, shade
 
@@ -134,6 +135,7 @@ def fighter_template(name, char_type, look, head, gun, reach, speed):
             {"class": "Animator", "controller": name},
             {"class": "FightFunction", "charType": char_type, "charGenre": "Fighter", "cannonShell": "CannonShell"},
             {"class": "FighterController"},
+            SFX,
             mesh(figure(look, head, gun))],
         "children": [
             # The monsters within its reach; a child with a body of its own, like the hero's.

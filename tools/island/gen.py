@@ -8,6 +8,7 @@ import os
 import random
 import sys
 
+from audio import SFX, with_audio
 from buildings import BARRIER_D, BARRIER_W, barrier_template, sell_post, warehouse_template
 from facilities import SITES as FACILITY_SITES, TEMPLATES as FACILITIES, check_way_round, facility_site, way_round
 from fighters import TEMPLATES as FIGHTERS
@@ -259,7 +260,8 @@ def chunk_template():
              "detectPart": "./DetectPart", "walls": [f"./RealPart/Walls/Wall{i}" for i in range(4)],
              "buyCanvas": [f"./DetectPart/BuyCanvas/Side{i}" for i in range(4)]},
             {"class": "FadeAppearAnimator"},
-            {"class": "EmphasizeAnimator"}],
+            {"class": "EmphasizeAnimator"},
+            SFX],
         "children": [real, extend, detect]}
 
 
@@ -796,7 +798,7 @@ write(f"{OUT}/templates/Barrier.json", barrier_template())
 for name, make in list(TEMPLATES.items()) + list(MONSTERS.items()) + list(TOWERS.items()) + list(FIGHTERS.items()) \
         + list(FACILITIES.items()):
     write(f"{OUT}/templates/{name}.json", make())
-write(f"{OUT}/scenes/MainScene.json", scene())
+write(f"{OUT}/scenes/MainScene.json", with_audio(scene()))
 write(f"{OUT}/templates/GameManagerGO.json", game_manager_go())
 for name, make in SCENES.items():
-    write(f"{OUT}/scenes/{name}.json", make())
+    write(f"{OUT}/scenes/{name}.json", with_audio(make()))

@@ -1,5 +1,6 @@
 """The hero template: the posed figure with its axe, its pick-up, resource and attack reach, the
 pocket display that hangs over its head and the life bar over that."""
+from audio import SFX
 from shapes import area, mesh, part, stretch
 
 SKIN = [0.98, 0.82, 0.66]
@@ -121,7 +122,8 @@ def hero_template():
              "cameraRight": [-0.7071, 0, -0.7071], "pocketCanvas": "./PocketCanvas"},
             {"class": "FightFunction", "charType": "Player", "charGenre": "Player"},
             bar_controller,
-            mesh(figure_parts())],
+            mesh(figure_parts()),
+            SFX],
         "children": [
             # Loose pieces within reach fly into the pocket.
             {"name": "PickUp", "components": [

@@ -1,6 +1,7 @@
 """Resource point templates (trees, rocks, crystal deposits) and the looks their instances vary by."""
 import math
 
+from audio import SFX
 from shapes import mesh, part, shade
 
 BARK = [0.5, 0.33, 0.2]
@@ -42,6 +43,7 @@ def point_template(name, kind, piece, real, dead, drop):
             {"class": "ResPointController", "thisType": kind, "realPart": "./Real", "deadPart": "./Dead",
              "GeneratePoint": "./Drop", "resPieceTemplate": piece},
             {"class": "EmphasizeAnimator"},
+            SFX,
             {"class": "CapsuleCollider", "isTrigger": True, "center": [0, REACH_HEIGHT / 2, 0], "radius": REACH,
              "height": REACH_HEIGHT}],
         "children": [real, dict(dead, active=False), {"name": "Drop", "position": drop}, footprint]}

@@ -1,6 +1,7 @@
 """The worker robot template: a small posed robot that walks the navigation mesh, its pick-up
 volume, and the pocket display over its head. Its paint and its tool tell its resource: an axe
 on orange for wood, a pickaxe on blue for stone, a crystal pick on violet for crystal."""
+from audio import SFX
 from hero import CRYSTAL, EDGE, HANDLE, STEEL, STONE, WOOD, kinematic, pocket_canvas
 from shapes import mesh, part, shade
 
@@ -97,6 +98,7 @@ def robot_template():
             {"class": "CapsuleCollider", "center": [0, 0.6, 0], "radius": 0.25, "height": 1.2},
             kinematic(),
             {"class": "RobotController", "pocketCanvas": "./Robot/PocketCanvas"},
+            SFX,
             {"class": "RobotLook", "woodLook": "./Robot/WoodLook", "stoneLook": "./Robot/StoneLook",
              "crystalLook": "./Robot/CrystalLook"}],
         "children": [look(kind) for kind in ("Wood", "Stone", "Crystal")] + [

@@ -8,6 +8,7 @@ target; the watch room with the archer's window stands behind them."""
 import math
 import random
 
+from audio import SFX
 from hero import LIFE_GREEN, kinematic, life_bar
 from shapes import mesh, part, shade
 
@@ -283,7 +284,8 @@ def tower_template(name, style, town_center):
         # A plot starts empty, and monsters choose only what stands.
         {"class": "BuildingFunction", "defaultState": "Normal" if town_center else "Dead",
          "maxHp": 3000 if town_center else 1000, "defRate": 0},
-        bar_controller]
+        bar_controller,
+        SFX]
     if not town_center:  # the town centre is never for sale and has no menu
         # The hero stepping on the plot buys the tower, or opens the menu of a standing one.
         components.append({"class": "BoxCollider", "isTrigger": True, "center": [0, 0.5, 0],

@@ -131,10 +131,11 @@ Buffer HeavyClick(Rng& rng) {
 
 // ---- Carrying resources
 
+// Heard with every piece picked up, hundreds of times a level: a short, soft pip.
 Buffer Gather(Rng& rng, double hz) {
-    Buffer out = Tone(0.15, [hz](double t) { return hz * (1.0 + 0.6 * (1.0 - std::exp(-t / 0.02))); },
-                      [](double t) { return AttackDecay(t, 0.003, 0.035); });
-    MixInto(out, Noise(0.03, rng, Pass::Band, Fixed(2500.0), 1.5, Ring(0.004, 0.3f)), 0.0);
+    Buffer out = Tone(0.1, [hz](double t) { return hz * (1.0 + 0.5 * (1.0 - std::exp(-t / 0.015))); },
+                      [](double t) { return AttackDecay(t, 0.004, 0.022); });
+    MixInto(out, Noise(0.02, rng, Pass::Band, Fixed(2200.0), 1.5, Ring(0.003, 0.2f)), 0.0);
     return out;
 }
 
@@ -159,10 +160,11 @@ Buffer Whoosh(Rng& rng, double length, double fromHz, double toHz, float level) 
                  1.2, Swell(length, level));
 }
 
+// Every tower looses a volley about each second of a wave: short, and soft at the top.
 Buffer ArrowShoot(Rng& rng, double pitch) {
-    Buffer out = Twang(240.0 * pitch, 0.05);
-    MixInto(out, Whoosh(rng, 0.28, 2500.0, 700.0, 0.7f), 0.01);
-    MixInto(out, Noise(0.02, rng, Pass::High, Fixed(2000.0), 0.7, Ring(0.002, 0.5f)), 0.0);
+    Buffer out = Twang(240.0 * pitch, 0.03);
+    MixInto(out, Whoosh(rng, 0.16, 1800.0, 600.0, 0.6f), 0.01);
+    MixInto(out, Noise(0.015, rng, Pass::Band, Fixed(1500.0), 1.0, Ring(0.002, 0.25f)), 0.0);
     return out;
 }
 
@@ -182,14 +184,19 @@ Buffer CannonShoot(Rng& rng) {
     return WithReverb(out, 0.2f, 0.7f);
 }
 
+// Over within the 0.6 s the burst stays on screen: its sound goes with it.
 Buffer CannonBoom(Rng& rng) {
-    Buffer out = Noise(1.5, rng, Pass::Low, [](double t) { return 150.0 + 3850.0 * std::exp(-t / 0.15); }, 0.7,
-                       [](double t) { return AttackDecay(t, 0.003, 0.35); });
+    const double length = 0.58;
+    Buffer out = Noise(length, rng, Pass::Low, [](double t) { return 150.0 + 3850.0 * std::exp(-t / 0.1); }, 0.7,
+                       [](double t) { return AttackDecay(t, 0.003, 0.14); });
     Scale(out, 1.5f);
-    MixInto(out, Drop(1.2, 55.0, 3.0, 0.05, Ring(0.4, 1.2f)), 0.0);
-    MixInto(out, Noise(1.5, rng, Pass::Low, Fixed(100.0), 0.7, Ring(0.6, 0.8f)), 0.0);
-    Scatter(out, rng, 25, 0.05, 0.9, 3000.0, 5000.0, 0.25f);
-    return WithReverb(out, 0.25f, 0.8f);
+    MixInto(out, Drop(length, 55.0, 3.0, 0.04, Ring(0.15, 1.2f)), 0.0);
+    MixInto(out, Noise(length, rng, Pass::Low, Fixed(100.0), 0.7, Ring(0.18, 0.8f)), 0.0);
+    Scatter(out, rng, 14, 0.04, 0.35, 3000.0, 5000.0, 0.25f);
+    out = WithReverb(out, 0.2f, 0.6f);
+    out.resize(std::min(out.size(), Samples(length)));
+    FadeOut(out, 0.12);
+    return out;
 }
 
 Buffer GunShot(Rng& rng, double body, double ring) {
@@ -260,17 +267,17 @@ const std::vector<Effect>& SoundEffects() {
         {"sfx_bright_bubble", BrightBubble, 0.85f},
         {"sfx_money", Money, 0.85f},
         {"sfx_heavy_click", HeavyClick, 0.85f},
-        {"sfx_gather_1", [](Rng& r) { return Gather(r, 700.0); }, 0.7f},
-        {"sfx_gather_2", [](Rng& r) { return Gather(r, 820.0); }, 0.7f},
+        {"sfx_gather_1", [](Rng& r) { return Gather(r, 700.0); }, 0.5f},
+        {"sfx_gather_2", [](Rng& r) { return Gather(r, 820.0); }, 0.5f},
         {"sfx_delivery", Delivery},
-        {"sfx_arrow_shoot_1", [](Rng& r) { return ArrowShoot(r, 1.0); }},
-        {"sfx_arrow_shoot_2", [](Rng& r) { return ArrowShoot(r, 1.15); }},
+        {"sfx_arrow_shoot_1", [](Rng& r) { return ArrowShoot(r, 1.0); }, 0.6f},
+        {"sfx_arrow_shoot_2", [](Rng& r) { return ArrowShoot(r, 1.15); }, 0.6f},
         {"sfx_heavy_arrow_shoot", HeavyArrowShoot},
         {"sfx_cannon_shoot", CannonShoot},
         {"sfx_cannon_boom", CannonBoom},
         {"sfx_gun_shoot_1", [](Rng& r) { return GunShot(r, 900.0, 0.04); }},
         {"sfx_gun_shoot_2", [](Rng& r) { return GunShot(r, 800.0, 0.045); }},
-        {"sfx_mc_gun_shoot", [](Rng& r) { return GunShot(r, 1300.0, 0.025); }},
+        {"sfx_mc_gun_shoot", [](Rng& r) { return GunShot(r, 1300.0, 0.025); }, 0.7f},
         {"sfx_building_hit_1", [](Rng& r) { return BuildingHit(r, 1.0); }},
         {"sfx_building_hit_2", [](Rng& r) { return BuildingHit(r, 0.88); }},
         {"sfx_building_destroy", BuildingDestroy},

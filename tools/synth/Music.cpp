@@ -73,12 +73,22 @@ void DrumsInBars(Score& s, Instrument drum, const std::vector<int>& bars, int ba
 // How loud the music is written, against the effects; the game's music volume scales it down.
 constexpr float kLoudness = 1.3f;
 
+// The game plays a track once and starts the next (another, or the same again) when it ends, a
+// frame or so later: a loop starts and ends on a few milliseconds of fade, so the hand-over is a
+// soft dip instead of a click.
+constexpr double kLoopEdge = 0.006;
+
 // Brought to a common loudness; pieces that do not loop fade out over their last `fade` seconds.
 Buffer Finish(Score& s, float reverb, bool loop, float rms, double fade = 0.0) {
     Buffer out = s.Mix(reverb, loop);
     if (const float r = Rms(out); r > 0.0f) Scale(out, kLoudness * rms / r);
     SoftLimit(out, 0.85f);
-    if (!loop) FadeOut(out, fade);
+    if (loop) {
+        FadeIn(out, kLoopEdge);
+        FadeOut(out, kLoopEdge);
+    } else {
+        FadeOut(out, fade);
+    }
     return out;
 }
 
