@@ -124,14 +124,13 @@ protected:
         for (const auto& [key, value] : keys) store().SetInt(key, value);
         store().Flush();
     }
-    // The continue button into a saved level: the level comes up, with the effect settings an
-    // audio object carries, and is restored 0.1 s later. What sounded before the restore is
-    // forgotten.
+    // The continue button into a saved level: the level comes up and is restored 0.1 s later.
+    // What sounded before the restore is forgotten.
     void ContinueIntoLevel() {
         ui().PlayGame();
         seconds(0.75);
         ASSERT_EQ(scene(), "MainScene");
-        make("AudioManager")->AddComponent<SfxManager>();
+        ASSERT_NE(gm().sfxManager(), nullptr) << "the scenes carry the audio object";
         played().clear();
         gm().sfxPlayer()->played.clear();
         ASSERT_TRUE(gm().isNeedToReloadIns);
@@ -276,8 +275,6 @@ TEST_F(SaveTest, ALevelSavedAndContinuedIsRebuiltAsItWas) {
     EXPECT_FALSE(ui().exploreMenuGo->activeSelf());
     EXPECT_TRUE(played().empty()) << played().front();
     EXPECT_TRUE(gm().sfxPlayer()->played.empty());
-    EXPECT_EQ(gm().sfxManager()->defaultVolume, gm().sfxManager()->oriDefaultVolume);
-
     EXPECT_EQ(waves().waveCnt, 3);
     EXPECT_FALSE(waves().isFirstWave);
     EXPECT_EQ(GameObject::Find("WaveInfo/Window/Name")->GetComponent<Text>()->text, "第3/8波");
@@ -286,6 +283,9 @@ TEST_F(SaveTest, ALevelSavedAndContinuedIsRebuiltAsItWas) {
     EXPECT_TRUE(waves().isWaveWindowShow);
     frames(1);
     EXPECT_EQ(GameObject::Find("WaveInfo/Window/Time")->GetComponent<Text>()->text, "00:56");
+    // The replay muted nothing for good: the effects come back once the level's fade-in ends.
+    seconds(1.0);
+    EXPECT_EQ(gm().sfxManager()->defaultVolume, gm().sfxManager()->oriDefaultVolume);
 }
 
 // A save as a wave starts holds a countdown of 0: the level comes back with four free rebuilds
