@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "audio/MusicManager.h"
 #include "audio/SfxController.h"
 #include "audio/SfxManager.h"
 #include "combat/TowerController.h"
@@ -179,8 +180,8 @@ Image* UiManager::BlackImage() const {
     return black ? black->GetComponent<Image>() : nullptr;
 }
 
-// The music's fade-out joins here once the music exists.
 void UiManager::FadeToBlack(float t) {
+    FadeMusic(false, t);
     Show(blackBG, true);
     Image* black = BlackImage();
     if (!black) return;
@@ -188,8 +189,8 @@ void UiManager::FadeToBlack(float t) {
     StartRoutine(FadeImp(black, 1.0f, t, 0.0f));
 }
 
-// The music's fade-in joins here once the music exists.
 void UiManager::FadeToTransparent(float t) {
+    FadeMusic(true, t);
     Image* black = BlackImage();
     if (!black) return;
     SetAlpha(*black, 1.0f);
@@ -511,6 +512,17 @@ void UiManager::OnVolumeButtonClick() {
     const bool turnOff = gm->globalVolume == 1.0f;
     gm->globalVolume = turnOff ? 0.0f : 1.0f;
     SetSprite(volumeImage, turnOff ? volumeOffIcon : volumeOnIcon);
+    MusicManager* music = gm->musicManager();
+    if (!music) return;
+    // A level's music stays at the level's loudness when the sound comes back on.
+    if (gm->gameState == GameState::MainScene) music->SetMainVolume();
+    else music->SetMenuVolume();
+    if (AudioSource* playing = music->currentMusic.get()) playing->volume = music->volume;
+}
+
+void UiManager::FadeMusic(bool isTargetOn, float t) {
+    GameManager* gm = GameManager::Instance();
+    if (MusicManager* music = gm ? gm->musicManager() : nullptr) music->FadeMusic(isTargetOn, t);
 }
 
 // Sounds ----------------------------------------------------------------------------------------

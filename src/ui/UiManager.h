@@ -134,6 +134,7 @@ public:
 
     void ChangePauseState();
     void OnVolumeButtonClick();
+    void FadeMusic(bool isTargetOn, float t);  // the music's side of a fade, when there is music
 
     // Sound hooks.
     void HeavyClickSFX();

@@ -440,7 +440,30 @@ TEST(MusicTest, MenusPlayAtPointFourLevelsAtPointTwoFromTheOneKeptAudioObject) {
         const std::vector<PlayedSound> plays = PlaysOf(audio, "music_");
         ASSERT_EQ(plays.size(), 1u);
         EXPECT_EQ(plays[0].clip, s.track);
-        EXPECT_EQ(plays[0].volume, s.volume);
+        EXPECT_EQ(plays[0].volume, 0.0f) << "a scene's music rises with its fade-in";
+        f.seconds(0.8);
+        EXPECT_FLOAT_EQ(music->currentMusic->volume, s.volume);
+    }
+}
+
+// The volume button silences the music at once and brings it back at the scene's own loudness:
+// a level's, not a menu's.
+TEST(MusicTest, TheVolumeButtonSilencesAndRestoresTheScenesOwnLoudness) {
+    FlowFixture f("MenuScene", {});
+    MusicManager& music = *f.gm().musicManager();
+    for (const char* scene : {"MenuScene", "MainScene"}) {
+        SCOPED_TRACE(scene);
+        if (std::string(scene) == "MainScene") {
+            f.gm().LoadMainScene();
+            f.seconds(0.8);
+        }
+        f.seconds(1.0);  // the fade-in is over
+        const float loud = std::string(scene) == "MainScene" ? 0.2f : 0.4f;
+        ASSERT_FLOAT_EQ(music.currentMusic->volume, loud);
+        f.ui().OnVolumeButtonClick();
+        EXPECT_EQ(music.currentMusic->volume, 0.0f);
+        f.ui().OnVolumeButtonClick();
+        EXPECT_FLOAT_EQ(music.currentMusic->volume, loud);
     }
 }
 
@@ -507,6 +530,7 @@ TEST(AudioOpenAlTest, ABlowADeliveryAndAnArrowVolleyAreHeardBelowFullScale) {
         file = f.file;
         ASSERT_STREQ(f.systems.audio.backend().name(), "openal") << "the wave writer did not open";
         MusicManager& music = *f.gm().musicManager();
+        f.Listen(1.0);  // the scene's fade-in, which raises the music, is over
         music.volume = 0.0f;
         music.currentMusic->volume = 0.0f;
         f.Listen(0.3);
