@@ -123,7 +123,10 @@ def hero_template():
             {"class": "FightFunction", "charType": "Player", "charGenre": "Player"},
             bar_controller,
             mesh(figure_parts()),
-            SFX],
+            SFX,
+            # The level is heard from the hero: the camera hangs too far above for the island's
+            # sounds to carry to it.
+            {"class": "AudioListener"}],
         "children": [
             # Loose pieces within reach fly into the pocket.
             {"name": "PickUp", "components": [

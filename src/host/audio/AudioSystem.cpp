@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "host/audio/AudioListener.h"
 #include "host/audio/AudioSource.h"
 #include "host/audio/NullAudio.h"
 #include "host/audio/OpenAlAudio.h"
@@ -45,10 +46,19 @@ SourceId AudioSystem::Attach(AudioSource& source) {
 
 void AudioSystem::Detach(AudioSource& source) { std::erase(sources_, &source); }
 
+void AudioSystem::AttachListener(AudioListener& listener) { listeners_.push_back(&listener); }
+void AudioSystem::DetachListener(AudioListener& listener) { std::erase(listeners_, &listener); }
+
 void AudioSystem::Render() {
     if (Camera* camera = Camera::main()) {
         const Transform& t = camera->transform();
-        backend_->SetListener(t.position(), t.forward(), t.up());
+        Vec3 at = t.position();
+        for (const AudioListener* listener : listeners_)
+            if (listener->isActiveAndEnabled()) {
+                at = listener->transform().position();
+                break;
+            }
+        backend_->SetListener(at, t.forward(), t.up());
     }
     for (AudioSource* s : sources_)
         if (s->isActiveAndEnabled()) s->Sync();

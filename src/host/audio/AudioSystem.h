@@ -1,7 +1,8 @@
 #pragma once
 // The sound of the running engine: one backend, chosen when the system is made, and the audio
 // sources that play through it. In the rendering phase (which runs even while the game is
-// paused) the listener moves to the main camera and each source to its object.
+// paused) the listener moves to the main camera (or to an active AudioListener's object, facing
+// as the camera does) and each source to its object.
 //
 //   headless:  AudioSystem audio(std::make_unique<NullAudio>());
 //   desktop:   AudioSystem audio(OpenDesktopAudio());
@@ -15,6 +16,7 @@
 
 namespace qv {
 
+class AudioListener;
 class AudioSource;
 class NullAudio;
 
@@ -37,10 +39,13 @@ public:
     // ---- Used by the sources.
     SourceId Attach(AudioSource& source);
     void Detach(AudioSource& source);
+    void AttachListener(AudioListener& listener);
+    void DetachListener(AudioListener& listener);
 
 private:
     std::unique_ptr<AudioBackend> backend_;
     std::vector<AudioSource*> sources_;
+    std::vector<AudioListener*> listeners_;
 };
 
 // OpenAL on `deviceName` (null: the default device); the null backend, with a log line saying

@@ -39,7 +39,8 @@ public:
     void PlayOneShot(SourceId id, std::shared_ptr<const AudioClip> clip, float volumeScale) override;
     void Stop(SourceId id) override;
     bool IsPlaying(SourceId id) const override;
-    void SetListener(const Vec3&, const Vec3&, const Vec3&) override {}
+    void SetListener(const Vec3& position, const Vec3&, const Vec3&) override { listenerPosition = position; }
+    Vec3 listenerPosition{0.0f};  // where the last frame heard from
 
     const std::vector<PlayedSound>& played() const { return played_; }
     void ClearPlayed() { played_.clear(); }

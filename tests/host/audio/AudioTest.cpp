@@ -12,6 +12,7 @@
 
 #include "host/audio/AudioClasses.h"
 #include "host/audio/AudioClip.h"
+#include "host/audio/AudioListener.h"
 #include "host/audio/AudioSource.h"
 #include "host/audio/AudioSystem.h"
 #include "host/audio/NullAudio.h"
@@ -240,6 +241,26 @@ TEST_F(AudioTest, SoundGoesOnWhileTheGameIsPaused) {
     EXPECT_FALSE(s->isPlaying());
     EXPECT_NEAR(played()[0].time, 2 * kFrame, 1e-9);  // the record keeps game time
     EXPECT_NEAR(Time::time(), 2 * kFrame, 1e-9);
+}
+
+// The camera hears unless an active listener stands somewhere: then the game is heard from there,
+// and from the camera again once it goes inactive or away.
+TEST_F(AudioTest, TheListenerStandsAtAnActiveAudioListenerElseAtTheCamera) {
+    make("Main Camera")->AddComponent<Camera>()->transform().SetPosition({0, 14, -10});
+    GameObject* hero = make("Hero");
+    hero->transform().SetPosition({3, 0, 2});
+    hero->AddComponent<AudioListener>();
+    frames(1);
+    EXPECT_EQ(audio.nullAudio()->listenerPosition, Vec3(3, 0, 2));
+    hero->SetActive(false);
+    frames(1);
+    EXPECT_EQ(audio.nullAudio()->listenerPosition, Vec3(0, 14, -10));
+    hero->SetActive(true);
+    frames(1);
+    EXPECT_EQ(audio.nullAudio()->listenerPosition, Vec3(3, 0, 2));
+    Destroy(hero);
+    frames(1);
+    EXPECT_EQ(audio.nullAudio()->listenerPosition, Vec3(0, 14, -10));
 }
 
 TEST_F(AudioTest, NothingPlaysWithoutAClipOrWhileInactive) {
