@@ -505,7 +505,7 @@ void UiManager::ChangePauseState() {
     Time::SetTimeScale(isPaused ? 0.0f : 1.0f);
 }
 
-// The music's volume follows here once the music exists.
+// The master switch of every sound; the music follows it at once.
 void UiManager::OnVolumeButtonClick() {
     GameManager* gm = GameManager::Instance();
     if (!gm) return;
