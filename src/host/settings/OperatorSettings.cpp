@@ -6,10 +6,10 @@
 #include <optional>
 #include <sstream>
 
-#include "host/core/Application.h"
-#include "host/core/Log.h"
 #include <nlohmann/json.hpp>
 
+#include "host/core/Application.h"
+#include "host/core/Log.h"
 #include "host/core/Value.h"
 
 namespace qv {
