@@ -5,7 +5,6 @@
 #include <nlohmann/json.hpp>
 
 #include "host/ads/TestAdNetwork.h"
-#include "host/core/Log.h"
 #include "host/settings/OperatorSettings.h"
 
 namespace qv {
@@ -59,7 +58,6 @@ void AdSystem::FrameStep(float dt) { backend_->Advance(dt); }
 std::unique_ptr<AdNetworkBackend> OpenAdNetwork(AdVideoEnd videoEnd) {
     auto network = std::make_unique<TestAdNetwork>(videoEnd);
     network->ApplySettings(OperatorSettings::Get());
-    Log::Info(std::string("ads: the local test network serves (") + TestAdNetwork::FillName(network->fill) + ")");
     return network;
 }
 

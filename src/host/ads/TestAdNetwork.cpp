@@ -72,7 +72,7 @@ std::string TestAdNetwork::Command(const std::vector<std::string>& args) {
 
 void TestAdNetwork::Initialise(const std::string& appId, const std::string& /*appKey*/) {
     mediationInitialised_ = true;
-    Log::Info("test ad network: initialised for app '" + appId + "'");
+    Log::Info("test ad network: initialised for app '" + appId + "' (" + FillName(fill) + ")");
 }
 
 void TestAdNetwork::SubscribeRewardedVideo(RewardedVideoHandlers handlers) {
