@@ -1,5 +1,7 @@
 #include "core/GameClasses.h"
 
+#include "ads/AdManager.h"
+#include "ads/MedleyScript.h"
 #include "audio/AudioManager.h"
 #include "audio/MusicManager.h"
 #include "audio/SfxController.h"
@@ -49,6 +51,8 @@ void RegisterGameClasses() {
     Registry::Add<SfxController>("SfxController");
     Registry::Add<MusicManager>("MusicManager");
     Registry::Add<AudioManager>("AudioManager");
+    Registry::Add<AdManager>("AdManager");
+    Registry::Add<MedleyScript>("MedleyScript");
     RegisterUiAnimatorClasses();
     RegisterUpgradeMenuClasses();
     Registry::Add<ResPointController>("ResPointController");

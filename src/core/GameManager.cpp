@@ -6,6 +6,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "ads/AdManager.h"
 #include "audio/MusicManager.h"
 #include "audio/SfxController.h"
 #include "audio/SfxManager.h"
@@ -132,6 +133,7 @@ ButtonMenuController* GameManager::buttonMenuController() { return CachedCompone
 
 SaveManager* GameManager::saveManager() { return gameObject().GetComponent<SaveManager>(); }
 GlobalUpgradeManager* GameManager::globalUpgrades() { return gameObject().GetComponent<GlobalUpgradeManager>(); }
+AdManager* GameManager::adManager() { return gameObject().GetComponent<AdManager>(); }
 SfxController* GameManager::sfxPlayer() { return gameObject().GetComponent<SfxController>(); }
 
 MusicManager* GameManager::musicManager() {

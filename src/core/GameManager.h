@@ -11,6 +11,7 @@
 
 namespace qv {
 
+class AdManager;
 class ButtonMenuController;
 class GlobalUpgradeManager;
 class MusicManager;
@@ -134,6 +135,7 @@ public:
     ButtonMenuController* buttonMenuController();
     SaveManager* saveManager();
     GlobalUpgradeManager* globalUpgrades();  // the companion that applies upgrades at level start
+    AdManager* adManager();                  // the rewarded videos' front end, on the manager object
     // The music and the effect settings on the audio object; none while there is no audio object.
     MusicManager* musicManager();
     SfxManager* sfxManager();

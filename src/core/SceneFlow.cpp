@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "ads/AdManager.h"
 #include "audio/MusicManager.h"
 #include "audio/SfxController.h"
 #include "core/GameManager.h"
@@ -180,8 +181,12 @@ void GameManager::SettleEndlessBonus() {
 // Doubled glory ---------------------------------------------------------------------------------
 
 void GameManager::RequestDoubleGlory() {
-    // The store's rewarded video (the endless one in the endless mode) is asked for here once
-    // the ads exist; its reward starts ApplyDoubleGloryImp.
+    // The store's rewarded video (the endless one in the endless mode); its reward starts
+    // ApplyDoubleGloryImp. With no video ready nothing more follows: the tip goes by itself.
+    if (AdManager* ads = adManager()) {
+        if (isInEndless) ads->GetStoreAdENDLESS();
+        else ads->GetStoreAd();
+    }
     if (UiManager* ui = uiManager()) ui->ShowTip(TipType::LoadingAdTip);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ads/AdManager.h"
 #include "audio/MusicManager.h"
 #include "audio/SfxController.h"
 #include "audio/SfxManager.h"
@@ -327,10 +328,12 @@ void UiManager::GiveUpRebuild() {
                 tower->ResetTower();
 }
 
-// The tower-rebuild video is asked for here once the ads exist; the tower keeps its upgrades.
+// The tower-rebuild video; the tower keeps its upgrades whatever the video does.
 void UiManager::RebuildAd() {
     ShowTip(TipType::LoadingAdTip);
     HideRebuildTowerMenu();
+    GameManager* gm = GameManager::Instance();
+    if (AdManager* ads = gm ? gm->adManager() : nullptr) ads->GetTowerAd();
 }
 
 void UiManager::ShowFightAtOnceMenu() {

@@ -13,9 +13,11 @@ STORE_CYCLES = ["第 1 周目：4 波敌人", "第 2 周目：8 波敌人", "第
 
 
 def game_manager_go():
-    """The manager object kept across scene loads, with the save, the store's upgrades and its sound player."""
+    """The manager object kept across scene loads, with the save, the store's upgrades, its sound player
+    and the rewarded videos (no debug text panels: they are for builds that show them)."""
     return {"name": "GameManagerGO", "components": [{"class": "GameManager"}, {"class": "SaveManager"},
-                                                     {"class": "GlobalUpgradeManager"}, {"class": "SfxController"}]}
+                                                     {"class": "GlobalUpgradeManager"}, {"class": "SfxController"},
+                                                     {"class": "AdManager"}, {"class": "MedleyScript"}]}
 
 
 def manager(ui_fields, bar="UI/ResourceBar"):

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "host/ads/TestAdNetwork.h"
 #include "host/core/Application.h"
 #include "host/core/Binding.h"
 #include "host/core/Engine.h"
@@ -135,6 +136,18 @@ const FieldInfo& FieldOf(const Member& m) {
     return *f;
 }
 
+// `ads [fill|nofill|loadfail|playfail] [DELAY]`: how the local test network answers from now on.
+std::string AdsCommand(const std::vector<std::string>& args) {
+    AdSystem* ads = AdSystem::find();
+    TestAdNetwork* network = ads ? ads->testNetwork() : nullptr;
+    if (!network) throw CommandError("no local test ad network in this run");
+    try {
+        return Ok(network->Command({args.begin() + 1, args.end()}));
+    } catch (const std::invalid_argument& e) {
+        throw CommandError(e.what());
+    }
+}
+
 }  // namespace
 
 Console::Console(Engine& engine, Input& input, double frameTime)
@@ -190,6 +203,7 @@ std::string Console::Execute(const std::vector<std::string>& a, std::vector<std:
     if (cmd == "get") return Get(a);
     if (cmd == "set") return Set(a);
     if (cmd == "spawn") return Spawn(a);
+    if (cmd == "ads") return AdsCommand(a);
     if (cmd == "exists") {
         Need(a, 2, 2, "exists PATH");
         return Ok(engine_.FindByPath(Unquote(a[1])) ? "true" : "false");

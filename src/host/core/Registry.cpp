@@ -5,6 +5,7 @@
 #include <limits>
 #include <unordered_map>
 
+#include "host/ads/TestAdVideo.h"
 #include "host/audio/AudioClasses.h"
 #include "host/core/Application.h"
 #include "host/core/Engine.h"
@@ -253,6 +254,7 @@ void RegisterHostClasses() {
     Registry::Add<Button>("Button");
     Registry::Add<VirtualJoystick>("VirtualJoystick");
     Registry::Add<Camera>("Camera");
+    Registry::Add<TestAdVideo>("TestAdVideo");
     RegisterPhysicsClasses();
     RegisterNavigationClasses();
     RegisterAnimationClasses();

@@ -41,7 +41,7 @@ struct Desktop {
     DesktopWindow& window;
     Engine& engine;
     DesktopEvents events;  // before Input: its events count in the same frame
-    PlatformSystems systems{OpenDesktopAudio()};
+    PlatformSystems systems{OpenDesktopAudio(), AdVideoEnd::WaitsForClose};
     Renderer renderer;
 
     Desktop(DesktopWindow& w, Engine& e) : window(w), engine(e) {

@@ -1,10 +1,11 @@
 #pragma once
 // What both faces set up the same way: where data and saves live, the log file, and the
-// platform systems the game runs on (input, navigation, physics, audio), made after the engine
+// platform systems the game runs on (input, navigation, physics, audio, ads), made after the engine
 // and gone before it.
 #include <memory>
 #include <stdexcept>
 
+#include "host/ads/AdSystem.h"
 #include "host/audio/AudioSystem.h"
 #include "host/input/Input.h"
 #include "host/navigation/Navigation.h"
@@ -30,12 +31,15 @@ struct PlatformSystems {
     NavigationWorld navigation;
     PhysicsWorld physics;
     AudioSystem audio;
+    AdSystem ads;
 
     // The game's crowd steers thirty times a second: half the cost of every frame at 60, and
     // still within a thirtieth of a second.
     static constexpr float kCrowdRate = 30.0f;
 
-    explicit PlatformSystems(std::unique_ptr<AudioBackend> sound) : audio(std::move(sound)) {
+    // A shown test video leaves by the viewer's close in the window; headless, by itself.
+    explicit PlatformSystems(std::unique_ptr<AudioBackend> sound, AdVideoEnd videoEnd = AdVideoEnd::ClosesItself)
+        : audio(std::move(sound)), ads(OpenAdNetwork(videoEnd)) {
         navigation.SetCrowdRate(kCrowdRate);
     }
 };
