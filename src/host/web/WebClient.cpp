@@ -86,6 +86,10 @@ std::shared_ptr<const WebRequest> WebClient::Get(std::string url, WebTimeouts ti
     }
     {
         std::lock_guard lock(mutex_);
+        if (stopping_) {
+            request->done_ = true;  // the worker is going and would never start it
+            return request;
+        }
         queued_.push_back(request);
     }
     curl_multi_wakeup(multi_);
