@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libbullet-dev librecast-dev
   libsdl2-dev libsdl2-ttf-dev libepoxy-dev libopenal-dev libasound2-dev libfontconfig-dev libpng-dev
+  libcurl4-openssl-dev libcpp-httplib-dev
   fonts-wqy-microhei fontconfig xvfb xauth libgl1-mesa-dri
 )
 

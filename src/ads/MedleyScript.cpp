@@ -2,6 +2,7 @@
 
 #include "ads/AdAccount.h"
 #include "ads/AdManager.h"
+#include "ads/UsagePing.h"
 #include "core/GameManager.h"
 #include "host/ads/AdSystem.h"
 #include "host/core/Log.h"
@@ -44,9 +45,10 @@ void MedleyScript::InitSDK() {
     LoadRewardAD();
 }
 
-// The start-up usage ping leaves here, right after the network is started and before the first
-// load: UsagePing::SendStartPing() (ads/UsagePing.h) is to be called from this function.
-void MedleyScript::SendUsagePing() {}
+// The start-up usage ping leaves right after the network is started and before the first load.
+void MedleyScript::SendUsagePing() { UsagePing::SendStartPing(); }
+
+Routine MedleyScript::SendData(std::string url) { return UsagePing::SendData(std::move(url)); }
 
 void MedleyScript::LoadRewardAD() {
     SetText("广告加载开始");

@@ -10,6 +10,7 @@
 #include "host/ads/MediationAds.h"
 #include "host/core/Component.h"
 #include "host/core/Registry.h"
+#include "host/core/Routine.h"
 
 namespace qv {
 
@@ -34,6 +35,8 @@ public:
     void LoadRewardAD();
     void ShowRewardAD();
     void SetText(const std::string& s);
+    // One GET of `url` that ends when the request has completed (the usage ping's sender).
+    static Routine SendData(std::string url);
 
     void onAdLoad(MediationAds& sender, const RewardedVideoEvent& event);
     void onAdLoadFail(MediationAds& sender, const RewardedVideoEvent& event);
