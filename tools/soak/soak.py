@@ -408,7 +408,7 @@ def parse_args(argv):
 
 def main(argv):
     summary = Soak(parse_args(argv)).run()
-    print(json.dumps({k: v for k, v in summary.items() if k != "error_lines"}, ensure_ascii=False))
+    print(json.dumps({k: v for k, v in summary.items() if k not in ("error_lines", "stuck_monsters")}, ensure_ascii=False))
     print(f"{len(summary['error_lines'])} error lines", flush=True)
     return 1 if summary["failure"] or summary["error_lines"] else 0
 
