@@ -21,6 +21,8 @@ import subprocess
 import sys
 import time
 
+from plot import plot
+
 SCENE_FADE = 0.75      # game seconds a scene change's fade takes, with a margin
 ARRIVAL_TRIES = 20     # clicks tried before the way into a level is given up
 MONEY, CRYSTAL = 1, 4
@@ -350,28 +352,6 @@ def rss_slope(samples, window_s):
     if spread == 0:
         return None
     return round(sum((t - mean_t) * (m - mean_m) for t, m in points) / spread, 2)
-
-
-def plot(samples, path):
-    try:
-        import matplotlib
-        matplotlib.use("Agg")
-        import matplotlib.pyplot as plt
-    except ImportError:
-        print("matplotlib is not installed: no plot", file=sys.stderr)
-        return
-    minutes = [s["wall_s"] / 60.0 for s in samples]
-    fig, memory = plt.subplots(figsize=(9, 4.5))
-    memory.plot(minutes, [s["vmrss_kb"] / 1024.0 for s in samples], label="VmRSS")
-    memory.plot(minutes, [s["vmhwm_kb"] / 1024.0 for s in samples], label="VmHWM", linestyle="--")
-    memory.set_xlabel("wall time (min)")
-    memory.set_ylabel("MB")
-    monsters = memory.twinx()
-    monsters.plot(minutes, [s["monsters"] for s in samples], color="tab:red", alpha=0.4, label="monsters")
-    monsters.set_ylabel("live monsters")
-    memory.legend(loc="upper left")
-    fig.tight_layout()
-    fig.savefig(path)
 
 
 def positive(text):
