@@ -377,7 +377,7 @@ void GameManager::EnterLevel() {
         gloryLastCycle = gloryLastCycleENDLESS = 0;
         if (isFinish && !isInEndless) gameCycleNum = WrappingAdd(gameCycleNum, 1);
     }
-    isWin = isLose = isFinish = false;
+    isWin = isLose = isFinish = isLevelEnding = false;
     gameState = GameState::MainScene;
 }
 
@@ -503,6 +503,7 @@ void GameManager::Describe(ClassInfo<GameManager>& c) {
         .field("isWin", &G::isWin)
         .field("isLose", &G::isLose)
         .field("isFinish", &G::isFinish)
+        .field("isLevelEnding", &G::isLevelEnding)
         .field("maxIntNum", &G::maxIntNum)
         .field("advanceLayerIns", &G::advanceLayerIns)
         .field("audioManagerExist", &G::audioManagerExist)
