@@ -239,39 +239,54 @@ TEST_F(EndToEndTest, TheStoresVideoDoublesTheLastCyclesGloryOnceAVisit) {
                    false, log);
 }
 
-// A first-cycle level whose warehouse falls (two slimes felled first, 40 glory each this early):
-// the lose scene follows its fade at once, the level is over in the save, the purse keeps the
-// glory, and the cycle is not finished: the next run's store offers it again.
+// A first-cycle level whose warehouse falls, to a developer's hit or to a monster's blows (two
+// slimes felled first, 40 glory each this early): the lose scene's fade starts at once, the level
+// is over in the save, the purse keeps the glory, and the cycle is not finished: the next run's
+// store offers it again.
 TEST_F(EndToEndTest, ALostWarehouseEndsTheLevelAndKeepsItsGlory) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> fall;  // the commands that bring the warehouse down
+        float within;                   // seconds it takes
+    };
+    const std::string warehouse = kWarehouse;
+    const Case cases[] = {
+        {"a developer hit", {"call " + warehouse + " BuildingFunction.GetHit 100000000"}, 0.0f},
+        // A Grunt outlasts the town centre's arrows; the warehouse, worn down to one blow, heals no more.
+        {"a monster's blows", {"set " + warehouse + " BuildingFunction.recoverSpeed 0", "set " + warehouse + " BuildingFunction.nowHP 5",
+          "spawn Grunt -1.5 0 1.5"}, 15.0f},
+    };
     const SavedValues lost = {{"gloryStorage", 80}, {"gloryLastCycle", 80}, {"isFinish", 0}, {"gameCycleNum", 1}};
-    {
-        Player p(data);
-        p.ClickInto("UI/ContinueButton", "ModeScene");
-        p.ClickInto("UI/StandardButton", "MainScene");
-        for (const char* at : {"3 0 3", "-3 0 3"}) {
-            const std::string slime = p.Value(std::string("spawn Slime ") + at) + "/Monster";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = data / c.name;
+        {
+            Player p(folder);
+            p.ClickInto("UI/ContinueButton", "ModeScene");
+            p.ClickInto("UI/StandardButton", "MainScene");
+            for (const char* at : {"3 0 3", "-3 0 3"}) {
+                const std::string slime = p.Value(std::string("spawn Slime ") + at) + "/Monster";
+                p.Expect("frames 2", "ok");
+                p.Expect("call " + slime + " FightFunction.GetHit 1000", "ok");
+            }
+            EXPECT_TRUE(p.Until("count EnemyController", "ok 0", 5.0f));
+            EXPECT_EQ(p.Glory(), 80);
+            for (const std::string& line : c.fall) EXPECT_TRUE(p.Ask(line).starts_with("ok")) << line;
+            EXPECT_TRUE(p.Until("get " + warehouse + " BuildingFunction.state", "ok Dead", c.within));
+            p.Expect("scene", "ok MainScene");
+            EXPECT_TRUE(p.Until("scene", "ok LoseScene", kLoseFade + 0.1f)) << "the lose scene's fade";
             p.Expect("frames 2", "ok");
-            p.Expect("call " + slime + " FightFunction.GetHit 1000", "ok");
+            p.Expect("active UI/LoseMenu/Info", "ok true");
+            EXPECT_EQ(p.Manager("gloryStorage"), 80);
+            ExpectEndOfRun(folder, lost, false, p.Quit());
         }
-        EXPECT_TRUE(p.Until("count EnemyController", "ok 0", 5.0f));
+        Player p(folder);
+        p.ClickInto("UI/ContinueButton", "ModeScene");
+        p.ClickInto("UI/StandardButton", "StoreScene");
+        p.Expect("get UI/OuterMenu/NextLevelButton/Label Text.text", "ok \"  下一关 (1/5)\"");
         EXPECT_EQ(p.Glory(), 80);
-        p.Expect(std::string("call ") + kWarehouse + " BuildingFunction.GetHit 100000000", "ok");
-        p.Expect(std::string("get ") + kWarehouse + " BuildingFunction.state", "ok Dead");
-        p.Wait(kLoseFade - 0.05f);
-        p.Expect("scene", "ok MainScene");
-        p.Wait(0.1f);
-        p.Expect("scene", "ok LoseScene");
-        p.Expect("frames 2", "ok");
-        p.Expect("active UI/LoseMenu/Info", "ok true");
-        EXPECT_EQ(p.Manager("gloryStorage"), 80);
-        ExpectEndOfRun(data, lost, false, p.Quit());
+        ExpectEndOfRun(folder, lost, false, p.Quit());
     }
-    Player p(data);
-    p.ClickInto("UI/ContinueButton", "ModeScene");
-    p.ClickInto("UI/StandardButton", "StoreScene");
-    p.Expect("get UI/OuterMenu/NextLevelButton/Label Text.text", "ok \"  下一关 (1/5)\"");
-    EXPECT_EQ(p.Glory(), 80);
-    ExpectEndOfRun(data, lost, false, p.Quit());
 }
 
 }  // namespace
