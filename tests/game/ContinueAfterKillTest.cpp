@@ -193,6 +193,7 @@ TEST_F(ContinueAfterKillTest, AKillDuringRepeatedSavesLeavesTheWholeOldSaveOrThe
             EXPECT_GE(wood, answered) << "a save that had answered is lost";  // the game may have run ahead of its answers
             EXPECT_LE(wood, kSaves);
         }
+        ExpectConsistentSave(data, {{"gameCycleNum", 1}, {"resStorage 2", wood}}, true);  // every key of a whole save
         const std::vector<std::string> back = Run({"frames 2", "click UI/ContinueButton", "seconds 2", "scene",
                                                    "get GameManager ResourceManager.resources[2]", "quit 0"},
                                                   "back.qvs");
