@@ -398,7 +398,7 @@ void GameManager::EnterLevel() {
         gloryLastCycle = gloryLastCycleENDLESS = 0;
         if (isFinish && !isInEndless) gameCycleNum = WrappingAdd(gameCycleNum, 1);
     }
-    isWin = isLose = isFinish = false;
+    isWin = isLose = isFinish = isLevelEnding = false;
     gameState = GameState::MainScene;
 }
 
@@ -532,6 +532,7 @@ void GameManager::Describe(ClassInfo<GameManager>& c) {
         .field("buildingsLost", &G::buildingsLost)
         .field("gloryFromKills", &G::gloryFromKills)
         .field("crystalFromKills", &G::crystalFromKills)
+        .field("isLevelEnding", &G::isLevelEnding)
         .field("maxIntNum", &G::maxIntNum)
         .field("advanceLayerIns", &G::advanceLayerIns)
         .field("audioManagerExist", &G::audioManagerExist)

@@ -59,6 +59,7 @@ public:
     bool isWin = false;
     bool isLose = false;
     bool isFinish = false;
+    bool isLevelEnding = false;  // a win or lose routine is under way: nothing else ends the level
     int maxIntNum = 2100000000;
     int advanceLayerIns = 0;
 
@@ -202,8 +203,8 @@ public:
     // Scene changes: each starts a routine on the manager that fades out, settles what the
     // change settles and loads the scene; it runs on across the load it asks for.
     void LoadMainScene() { StartRoutine(LoadMainSceneImp()); }
-    void LoadWinScene() { StartRoutine(LoadWinSceneImp()); }
-    void LoadLoseScene() { StartRoutine(LoadLoseSceneImp()); }
+    void LoadWinScene();
+    void LoadLoseScene();
     void LoadStoreScene(bool isEndless) { StartRoutine(LoadStoreSceneImp(isEndless)); }
     void LoadModeScene() { StartRoutine(LoadModeSceneImp()); }
     void LoadMenuScene() { StartRoutine(LoadMenuSceneImp()); }

@@ -62,14 +62,32 @@ Routine GameManager::LoadMainSceneImp() {
     Log::Info("游戏周目数：" + std::to_string(gameCycleNum));
 }
 
+// A level ends once: while its win or lose routine runs, whatever else would end it (the warehouse
+// falling during the leave's fade, the last wave beaten during the warehouse's) does nothing, or
+// the purse would be settled twice and the lose scene loaded twice.
+void GameManager::LoadWinScene() {
+    if (isLevelEnding) return;
+    isLevelEnding = true;
+    StartRoutine(LoadWinSceneImp());
+}
+
+void GameManager::LoadLoseScene() {
+    if (isLevelEnding) return;
+    isLevelEnding = true;
+    StartRoutine(LoadLoseSceneImp());
+}
+
+// The purse is settled by a win that ends a level; a won game shown again from the mode selection
+// keeps the purse the win left.
 Routine GameManager::LoadWinSceneImp() {
-    SettlePurse();
+    if (isInLevel) SettlePurse();
     isInLevel = false;
     FadeToBlack(kFadeSeconds);
     co_await WaitSeconds{kFadeSeconds};
     Engine::current().LoadScene("WinScene");
     SetMusicVolume(*this, false);
     gameState = GameState::WinScene;
+    isLevelEnding = false;
 }
 
 Routine GameManager::LoadLoseSceneImp() {
@@ -81,6 +99,7 @@ Routine GameManager::LoadLoseSceneImp() {
     SetMusicVolume(*this, false);
     gameState = GameState::LoseScene;
     isInLevel = false;
+    isLevelEnding = false;
     SaveNow();
 }
 
@@ -126,19 +145,19 @@ Routine GameManager::ExitGameImp() {
 // The end of a cycle ----------------------------------------------------------------------------
 
 void GameManager::Win() {
-    if (isWin) return;
+    if (isWin || isLevelEnding) return;
     isWin = true;
     LoadWinScene();
 }
 
 void GameManager::Lose() {
-    if (isLose) return;
+    if (isLose || isLevelEnding) return;
     isLose = true;
     LoadLoseScene();
 }
 
 void GameManager::Finish() {
-    if (isFinish) return;
+    if (isFinish || isLevelEnding) return;
     isFinish = true;
     Log::Info("Finish");
     LoadLoseScene();

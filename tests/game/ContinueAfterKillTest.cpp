@@ -1,12 +1,14 @@
 // The game killed without a clean exit, as a crash or a power cut would end it, then started
 // again: continuing finds the level as it was at its last save, and a kill in the middle of
-// saving never leaves a save that is part old and part new.
+// saving never leaves a save that is part old and part new; no run logs an error.
 #include <gtest/gtest.h>
 
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "game/EndOfRun.h"
 #include "game/GameProcess.h"
 #include "host/storage/KeyValueStore.h"
 #include "host/storage/StoreFiles.h"
@@ -78,6 +80,17 @@ std::vector<std::string> ContinueAndLook() {
 
 float Number(const std::string& answer) { return std::stof(answer.substr(3)); }  // after "ok "
 
+// The whole numbers of an answer "ok [a, b, ...]".
+std::vector<int> Numbers(const std::string& answer) {
+    std::vector<int> numbers;
+    std::istringstream in(answer.substr(std::min<std::size_t>(answer.size(), 4)));
+    for (int n = 0; in >> n;) {
+        numbers.push_back(n);
+        in.ignore(1);  // the comma
+    }
+    return numbers;
+}
+
 class ContinueAfterKillTest : public ::testing::Test {
 protected:
     TempDir dir;
@@ -113,6 +126,16 @@ TEST_F(ContinueAfterKillTest, ALevelKilledMidWaveContinuesAsItWasAtItsLastSave) 
     EXPECT_EQ(saved[5], "ok 2") << "two robots";
     EXPECT_EQ(saved[6], "ok true") << "the tower was built";
     EXPECT_EQ(saved[9], "ok 2") << "the second wave";
+    // The save the kill left holds what the console read after the explicit save (the pause kept
+    // the autosave away).
+    SavedValues inLevel = {{"gameCycleNum", 1}, {"waveCnt", 2}, {"isMonsterAct", 1}, {"isChunkAct 2 2", 1},
+                           {"workerMenuEffect 2 0", 1}, {"towerEffect 1 0", 1}};
+    const std::vector<int> counters = Numbers(saved[0]), worker = Numbers(saved[4]), tower = Numbers(saved[7]);
+    ASSERT_TRUE(counters.size() == 10 && worker.size() >= 4 && tower.size() >= 9);
+    for (int j = 1; j <= 5; ++j) inLevel.push_back({"resStorage " + std::to_string(j), counters[j]});
+    for (int j = 1; j <= 3; ++j) inLevel.push_back({"workerMenuEffect 2 " + std::to_string(j), worker[j]});
+    for (int j = 1; j <= 8; ++j) inLevel.push_back({"towerEffect 1 " + std::to_string(j), tower[j]});
+    ExpectEndOfRun(data, inLevel, true);
 
     const std::vector<std::string> script = ContinueAndLook();
     const std::vector<std::string> after = Run(script, "continue.qvs");
@@ -125,6 +148,7 @@ TEST_F(ContinueAfterKillTest, ALevelKilledMidWaveContinuesAsItWasAtItsLastSave) 
     const float countdown = Number(after[after.size() - 2]);
     EXPECT_LE(countdown, savedCountdown);
     EXPECT_GT(countdown, savedCountdown - 3.0f);
+    ExpectEndOfRun(data, inLevel, true);
 }
 
 // Saves as fast as the game makes them, each with the counters of wood and stone at its own
@@ -155,6 +179,7 @@ TEST_F(ContinueAfterKillTest, AKillDuringRepeatedSavesLeavesTheWholeOldSaveOrThe
             if (extraUs > 0) usleep(static_cast<useconds_t>(extraUs));
             game.Kill();
         }
+        ExpectNoErrorLines(data);
         const int answered = static_cast<int>((killAfter - lead) / 3);  // saves whose answer came
         int wood = 0;
         {
@@ -168,12 +193,14 @@ TEST_F(ContinueAfterKillTest, AKillDuringRepeatedSavesLeavesTheWholeOldSaveOrThe
             EXPECT_GE(wood, answered) << "a save that had answered is lost";  // the game may have run ahead of its answers
             EXPECT_LE(wood, kSaves);
         }
+        ExpectConsistentSave(data, {{"gameCycleNum", 1}, {"resStorage 2", wood}}, true);  // every key of a whole save
         const std::vector<std::string> back = Run({"frames 2", "click UI/ContinueButton", "seconds 2", "scene",
                                                    "get GameManager ResourceManager.resources[2]", "quit 0"},
                                                   "back.qvs");
         ASSERT_EQ(back.size(), 6u);
         EXPECT_EQ(back[3], "ok MainScene");
         EXPECT_EQ(back[4], "ok " + std::to_string(wood));
+        ExpectNoErrorLines(data);
     }
     EXPECT_TRUE(EntriesStartingWith(data, "prefs.db.broken-").empty());
 }

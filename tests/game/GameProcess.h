@@ -1,7 +1,8 @@
 #pragma once
-// The real game binary, headless, as a child process running a console script on a save folder:
-// its answers are read one line at a time as they come, and it can be killed at any moment (as a
-// crash or a power cut would end it) or left to finish.
+// The real game binary, headless, as a child process on a save folder, running a console script
+// or taking its commands one at a time on its standard input: its answers are read one line at a
+// time as they come, and it can be killed at any moment (as a crash or a power cut would end it)
+// or left to finish.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -20,33 +21,14 @@ namespace qv::test {
 class GameProcess {
 public:
     GameProcess(const std::filesystem::path& script, const std::filesystem::path& dataDir) {
-        int fds[2];
-        if (pipe(fds) != 0) {
-            ADD_FAILURE() << "pipe failed";
-            return;
-        }
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(fds[1], STDOUT_FILENO);
-            const int quiet = open("/dev/null", O_WRONLY);
-            dup2(quiet, STDERR_FILENO);
-            close(fds[0]);
-            close(fds[1]);
-            execl(QUORVALE_BINARY, QUORVALE_BINARY, "--headless", "--script", script.c_str(), "--data-dir",
-                  dataDir.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        if (pid_ < 0) {  // never kill(-1, ...) later: that would signal every process we may signal
-            close(fds[0]);
-            ADD_FAILURE() << "fork failed";
-            return;
-        }
-        out_ = fds[0];
+        Start({"--script", script.string()}, dataDir, false);
     }
+    // Commands come from Ask, each answered before the next is sent.
+    explicit GameProcess(const std::filesystem::path& dataDir) { Start({}, dataDir, true); }
     ~GameProcess() {
         if (pid_ > 0 && !ended_) Kill();
         if (out_ >= 0) close(out_);
+        CloseInput();
     }
     GameProcess(const GameProcess&) = delete;
     GameProcess& operator=(const GameProcess&) = delete;
@@ -79,6 +61,20 @@ public:
         }
         return lines;
     }
+    // One command and its one answer (a `log` command's lines come before its answer); empty if
+    // the binary stopped answering.
+    std::string Ask(const std::string& line) {
+        const std::string sent = line + '\n';
+        if (in_ < 0 || write(in_, sent.data(), sent.size()) != static_cast<ssize_t>(sent.size())) return "";
+        return NextAnswer().value_or("");
+    }
+    // The log lines since the last `log` command, without their "log: ".
+    std::vector<std::string> Log() {
+        std::vector<std::string> lines;
+        for (std::string line = Ask("log"); line.starts_with("log: "); line = NextAnswer().value_or(""))
+            lines.push_back(line.substr(5));
+        return lines;
+    }
     // SIGKILL: no destructor, no flush, nothing of the game's own runs.
     void Kill() {
         if (pid_ <= 0 || ended_) return;
@@ -90,6 +86,7 @@ public:
     }
     // Waits for the script's end; the exit status.
     int Wait() {
+        CloseInput();  // a run reading its commands ends at their end
         if (pid_ <= 0) return -1;
         int status = 0;
         waitpid(pid_, &status, 0);
@@ -98,8 +95,55 @@ public:
     }
 
 private:
+    void Start(const std::vector<std::string>& options, const std::filesystem::path& dataDir, bool withInput) {
+        int fds[2];
+        int input[2] = {-1, -1};
+        // Close-on-exec: a later child must not hold this one's pipe ends open.
+        if (pipe2(fds, O_CLOEXEC) != 0 || (withInput && pipe2(input, O_CLOEXEC) != 0)) {
+            ADD_FAILURE() << "pipe failed";
+            return;
+        }
+        if (withInput) signal(SIGPIPE, SIG_IGN);  // a binary that ended makes Ask answer empty, not kill the tests
+        std::vector<std::string> args = {QUORVALE_BINARY, "--headless"};
+        args.insert(args.end(), options.begin(), options.end());
+        args.insert(args.end(), {"--data-dir", dataDir.string()});
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(fds[1], STDOUT_FILENO);
+            const int quiet = open("/dev/null", O_WRONLY);
+            dup2(quiet, STDERR_FILENO);
+            close(fds[0]);
+            close(fds[1]);
+            if (withInput) {
+                dup2(input[0], STDIN_FILENO);
+                close(input[0]);
+                close(input[1]);
+            }
+            execv(QUORVALE_BINARY, argv.data());
+            _exit(127);
+        }
+        close(fds[1]);
+        if (withInput) close(input[0]);
+        if (pid_ < 0) {  // never kill(-1, ...) later: that would signal every process we may signal
+            close(fds[0]);
+            if (withInput) close(input[1]);
+            ADD_FAILURE() << "fork failed";
+            return;
+        }
+        out_ = fds[0];
+        in_ = input[1];
+    }
+    void CloseInput() {
+        if (in_ >= 0) close(in_);
+        in_ = -1;
+    }
+
     pid_t pid_ = -1;
     int out_ = -1;
+    int in_ = -1;
     bool ended_ = false;
     std::string buffer_;
 };

@@ -224,6 +224,60 @@ TEST_F(SceneFlowTest, APurseThatWouldPassTheCeilingIsHeldAtIt) {
     }
 }
 
+// A won game's standard mode shows the win scene again: the purse and the last cycle's glory stay
+// as the win left them, whatever the mode selection's own counter holds.
+TEST_F(SceneFlowTest, AWonGameShownAgainKeepsItsPurse) {
+    gm().isWin = true;
+    gm().gloryStorage = 5000;
+    gm().gloryLastCycle = 900;
+    gm().gloryBeforeLastCycle = 4100;
+    Arrive("ModeScene");
+    ui().StartStdMode();
+    ExpectChangeAfter(0.7f, "ModeScene", "WinScene");
+    EXPECT_EQ(gm().gloryStorage, 5000);
+    EXPECT_EQ(gm().gloryLastCycle, 900);
+}
+
+// A level ends once: whatever else would end it during the lose scene's fade (the warehouse
+// falling, the last wave's end) settles nothing more and loads nothing more.
+TEST_F(SceneFlowTest, ALevelEndsOnceWhateverElseWouldEndItDuringTheFade) {
+    struct Case {
+        const char* name;
+        bool endless;
+        std::function<void(SceneFlowTest&)> first, then;
+    };
+    using T = SceneFlowTest;
+    auto leave = [](T& t) { t.Leave(); };
+    auto warehouseFalls = [](T& t) { t.make("Warehouse")->AddComponent<WarehouseController>()->Destroyed(); };
+    auto lastWaveBeaten = [](T& t) { t.gm().Finish(); };
+    const Case cases[] = {
+        {"endless: left, then the warehouse falls", true, leave, warehouseFalls},
+        {"endless: the warehouse falls, then left", true, warehouseFalls, leave},
+        {"standard: left, then the last wave beaten", false, leave, lastWaveBeaten},
+        {"standard: the warehouse falls, then the last wave beaten", false, warehouseFalls, lastWaveBeaten},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetRun();
+        gm().isInEndless = c.endless;
+        gm().gloryBeforeLastCycle = gm().gloryBeforeLastCycleENDLESS = 500;
+        Arrive("MainScene");
+        waves().waveCnt = 12;
+        EarnGlory(1000);
+        c.first(*this);
+        const int purse = c.endless ? gm().gloryStorageENDLESS : gm().gloryStorage;
+        EXPECT_EQ(purse, c.endless ? 2100 : 1500);
+        seconds(1.0);
+        c.then(*this);
+        ExpectChangeAfter(1.0f, "MainScene", "LoseScene");
+        const Ref<GameObject> loseScene = GameObject::Find("GameManager");
+        seconds(2.5);
+        EXPECT_TRUE(loseScene) << "the lose scene was loaded again";
+        EXPECT_EQ(c.endless ? gm().gloryStorageENDLESS : gm().gloryStorage, purse);
+        EXPECT_FALSE(gm().isFinish) << "a level left or lost is not a finished cycle";
+    }
+}
+
 // Home twice, half a second apart: one lose routine, so the lose scene loads once.
 TEST_F(SceneFlowTest, FinishTwiceStartsOneLoseRoutine) {
     Arrive("MainScene");
