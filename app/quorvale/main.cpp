@@ -108,6 +108,7 @@ int main(int argc, char** argv) {
 
     // Play starts at the title menu; a scene named on the command line starts there instead.
     qv::StartScene::isRedirectToMenu = !sceneChosen;
+    qv::StartScene::isReadingSave = true;
     if (checkData) return qv::CheckData(options, std::cout, qv::RegisterGameClasses);
 
     if (!options.script.empty() && !CanReadScript(options.script)) return CannotReadScript(options.script);

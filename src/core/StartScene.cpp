@@ -11,7 +11,16 @@ void StartScene::Initialize() {
         if (name != "MenuScene") Engine::current().LoadScene("MenuScene");
         return;
     }
+    if (isReadingSave) ReadSave();
     EnterAsTheFlowWould(name);
+}
+
+void StartScene::ReadSave() {
+    GameManager* gm = GameManager::Instance();
+    if (!gm) return;
+    gm->LoadSave();
+    gm->isInLevel = false;
+    gm->isInEndless = false;
 }
 
 // The manager's state as the scene-change routine into that scene leaves it; a scene outside

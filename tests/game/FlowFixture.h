@@ -2,6 +2,7 @@
 // The chain of scenes for tests: the test data's seven small scenes (each with its "GameManager"
 // object, UI manager and sound player) or the game's own, a save folder of the test's own, and
 // helpers to arrive in a scene as the scene flow would and to wait out a scene change.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,11 +22,14 @@ struct FlowFixture : GameFixture {
 
     static fs::path TestScenes() { return fs::path(QUORVALE_TEST_DATA_DIR) / "content"; }
 
-    // An empty `content` is the game's own data.
-    explicit FlowFixture(const std::string& firstScene = "MenuScene", const fs::path& content = TestScenes()) {
+    // An empty `content` is the game's own data; `beforeLoad` may write a save before the first
+    // scene is built.
+    explicit FlowFixture(const std::string& firstScene = "MenuScene", const fs::path& content = TestScenes(),
+                         const std::function<void()>& beforeLoad = {}) {
         Application::SetContentDirectory(content);
         Application::SetDataDirectory(saves.path());
         Storage::Close();
+        if (beforeLoad) beforeLoad();
         engine.LoadFirstScene(firstScene);
         frames(1);
     }

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "combat/WaveManager.h"
+#include "core/GlobalUpgradeManager.h"
 #include "core/ResourceManager.h"
 #include "game/FlowFixture.h"
 #include "host/core/Time.h"
@@ -340,6 +341,48 @@ TEST(FirstSceneTest, TheGameStartsAtTheMenuUnlessTheRunNamesItsScene) {
         if (run.scene() == "MenuScene")
             EXPECT_EQ(GameObject::Find("Version")->GetComponent<Text>()->text, Application::version());
     }
+}
+
+// The application's named first scene starts from the player's save: the level's autosave writes
+// the player's cycle, purse and upgrades back, never a new game's zeros over them; with no save
+// the endless store sells at its starting prices, not for nothing.
+TEST(FirstSceneTest, ASceneNamedByTheApplicationStartsFromThePlayersSave) {
+    StartScene::isReadingSave = true;
+    FlowFixture level("MainScene", {}, [] {
+        KeyValueStore& store = Storage::Get();
+        store.SetString("gameVersion", Application::version());
+        store.SetString("haveEndless", "1");
+        store.SetInt("gameCycleNum", 3);
+        store.SetInt("gloryStorage", 777);
+        store.SetInt("globalUpgrade4", 1);
+        store.SetInt("upgradePriceENDLESS2", 1234);
+    });
+    StartScene::isReadingSave = false;
+    EXPECT_EQ(level.gm().gameCycleNum, 3);
+    EXPECT_EQ(level.gm().gameState, GameState::MainScene);
+    EXPECT_FALSE(level.gm().isInEndless);
+    level.seconds(5.5);  // past the level's first autosave
+    const KeyValueStore& saved = Storage::Get();
+    EXPECT_EQ(saved.GetInt("isInLevel"), 1);
+    EXPECT_EQ(saved.GetInt("gameCycleNum"), 3);
+    EXPECT_EQ(saved.GetInt("gloryStorage"), 777);
+    EXPECT_EQ(saved.GetInt("globalUpgrade4"), 1);
+    EXPECT_EQ(saved.GetInt("upgradePriceENDLESS2"), 1234);
+}
+
+TEST(FirstSceneTest, AnEndlessStoreNamedWithoutASaveSellsAtItsStartingPrices) {
+    StartScene::isReadingSave = true;
+    FlowFixture store("StoreSceneENDLESS", {});
+    StartScene::isReadingSave = false;
+    store.frames(1);
+    EXPECT_TRUE(store.gm().isInEndless);
+    store.ui().ShowGlobalStore();
+    store.frames(1);
+    const GameObject* menu = GameObject::Find("GlobalUpgradeMenu");
+    ASSERT_TRUE(menu);
+    const auto& prices = menu->GetComponent<GlobalUpgradeManager>()->upgradePriceENDLESS;
+    for (std::size_t id = 1; id < prices.size(); ++id) EXPECT_GT(prices[id], 0) << id;
+    EXPECT_EQ(store.engine.FindByPath("UI/GlobalStore/Items/Upgrade2/Price/Label")->GetComponent<Text>()->text, "1000");
 }
 
 }  // namespace

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "game/GameFixture.h"
+#include "host/ui/UiLayout.h"
 
 namespace qv::test {
 namespace {
@@ -67,19 +69,20 @@ struct MenuCase {
     int lastSlot;
 };
 
+const MenuCase kMenus[] = {
+    {"SetTowerUpgradeMenuActive true 1", "UpgradeMenus/TowerMenu_1", "TowerUpgradeMenuManager", 8},
+    {"SetTowerUpgradeMenuActive true 4", "UpgradeMenus/TowerMenu_4", "TowerUpgradeMenuManager", 8},
+    {"OpenBarrierMenu", "UpgradeMenus/BarrierMenu", "BarrierUpgradeMenuManager", 2},
+    {"OpenBlacksmithMenu", "UpgradeMenus/BlacksmithMenu", "BlacksmithMenuController", 3},
+    {"OpenHeroUpgradeMenu", "UpgradeMenus/HeroHouseMenu", "HeroUpgradeMenuManager", 3},
+    {"SetWorkerMenuActive true 2", "UpgradeMenus/WoodWorkerMenu", "WorkerMenuManager", 3},
+    {"SetWorkerMenuActive true 3", "UpgradeMenus/StoneWorkerMenu", "WorkerMenuManager", 3},
+    {"SetWorkerMenuActive true 4", "UpgradeMenus/CrystalWorkerMenu", "WorkerMenuManager", 3},
+    {"SetWorkerUpgradeMenuActive true", "UpgradeMenus/WorkerUpgradeMenu", "WorkerUpgradeMenuManager", 3},
+};
+
 TEST_F(UpgradeMenuIslandTest, EveryMenuOpensWithItsPricesShownAndClosesByItsButton) {
-    const MenuCase cases[] = {
-        {"SetTowerUpgradeMenuActive true 1", "UpgradeMenus/TowerMenu_1", "TowerUpgradeMenuManager", 8},
-        {"SetTowerUpgradeMenuActive true 4", "UpgradeMenus/TowerMenu_4", "TowerUpgradeMenuManager", 8},
-        {"OpenBarrierMenu", "UpgradeMenus/BarrierMenu", "BarrierUpgradeMenuManager", 2},
-        {"OpenBlacksmithMenu", "UpgradeMenus/BlacksmithMenu", "BlacksmithMenuController", 3},
-        {"OpenHeroUpgradeMenu", "UpgradeMenus/HeroHouseMenu", "HeroUpgradeMenuManager", 3},
-        {"SetWorkerMenuActive true 2", "UpgradeMenus/WoodWorkerMenu", "WorkerMenuManager", 3},
-        {"SetWorkerMenuActive true 3", "UpgradeMenus/StoneWorkerMenu", "WorkerMenuManager", 3},
-        {"SetWorkerMenuActive true 4", "UpgradeMenus/CrystalWorkerMenu", "WorkerMenuManager", 3},
-        {"SetWorkerUpgradeMenuActive true", "UpgradeMenus/WorkerUpgradeMenu", "WorkerUpgradeMenuManager", 3},
-    };
-    for (const MenuCase& c : cases) {
+    for (const MenuCase& c : kMenus) {
         SCOPED_TRACE(c.path);
         const std::string path = c.path;
         expect("active " + path + "/Panel", "ok false");
@@ -92,6 +95,36 @@ TEST_F(UpgradeMenuIslandTest, EveryMenuOpensWithItsPricesShownAndClosesByItsButt
         }
         expect("click " + path + "/Panel/Card/CloseButton", "ok");
         expect("get " + path + " " + c.type + ".isMenuActive", "ok false");
+    }
+}
+
+// A menu opened while the next wave counts down leaves the wave window and its fight button in
+// sight, its card whole on the screen, on a desktop's 16:9 screen and on a phone's wider one.
+TEST_F(UpgradeMenuIslandTest, AnOpenMenuLeavesTheWaveWindowInSight) {
+    for (const char* chunk : {"Chunk_1_0", "Chunk_2_0", "Chunk_2_1", "Chunk_2_2"})
+        expect(std::string("call Island/") + chunk + " ChunkController.BuyChunk true", "ok");
+    frames(2);
+    expect("active WaveInfo/Window", "ok true");
+    const Vec2 screens[] = {{1280, 720}, {1920, 1080}, {2400, 1080}};
+    for (const MenuCase& c : kMenus) {
+        expect(std::string("call GameManager UiManager.") + c.opener, "ok");
+        frames(1);
+        for (const Vec2 screen : screens) {
+            SCOPED_TRACE(std::string(c.path) + " on " + std::to_string(int(screen.x)) + "x" + std::to_string(int(screen.y)));
+            auto placed = [&](const std::string& path) {
+                const std::optional<UiElement> e = FindUiElement(*engine.FindByPath(path), screen);
+                EXPECT_TRUE(e) << path;
+                return e ? e->rect : UiRect{};
+            };
+            const UiRect card = placed(std::string(c.path) + "/Panel/Card");
+            EXPECT_TRUE(card.x >= 0 && card.y >= 0 && card.x + card.width <= screen.x && card.y + card.height <= screen.y);
+            for (const char* wave : {"WaveInfo/Window", "WaveInfo/Window/FightButton"}) {
+                const UiRect r = placed(wave);
+                EXPECT_FALSE(card.x < r.x + r.width && r.x < card.x + card.width && card.y < r.y + r.height &&
+                             r.y < card.y + card.height) << wave;
+            }
+        }
+        expect("click " + std::string(c.path) + "/Panel/Card/CloseButton", "ok");
     }
 }
 

@@ -129,7 +129,9 @@ def ui_fields():
 
 MENU_ROOT = "UpgradeMenus"
 ROW_HEIGHT = 50
-CARD_WIDTH = 780
+# Narrow enough that the tower's tall card leaves the wave window and its fight button top right in
+# sight on a 16:9 screen.
+CARD_WIDTH = 740
 CARD_TOP, CARD_FOOT = 90, 96  # the title's room above the rows, the buttons' below
 
 
@@ -181,7 +183,7 @@ def slot_row(path, upgrade_id, caption, has_effect, cls):
     y = -CARD_TOP - (upgrade_id - 1) * ROW_HEIGHT
     kids = [label("Caption", at([0, 1], [30, 0], [200, ROW_HEIGHT - 6], [0, 1]), caption, 26, SOFT, "MiddleLeft")]
     if has_effect:
-        kids.append(label("Effect", at([0, 1], [236, 0], [320, ROW_HEIGHT - 6], [0, 1]), "", 26, WHITE, "MiddleLeft"))
+        kids.append(label("Effect", at([0, 1], [236, 0], [290, ROW_HEIGHT - 6], [0, 1]), "", 26, WHITE, "MiddleLeft"))
     kids.append(button("Buy", at([1, 1], [-30, -2], [180, ROW_HEIGHT - 10], [1, 1]), "", [
         call("BuyUpgrade", path, cls, [upgrade_id])], ORANGE, 26))
     node_ = node(row, at([0, 1], [0, y], [CARD_WIDTH, ROW_HEIGHT], [0, 1]), children=kids)

@@ -156,7 +156,9 @@ def store_scene(endless):
     # Top right, clear of the open store below it and of the purse on an upright phone.
     ad = button("StoreAdButton", at([1, 1], [-8, -8], [124, 56], [1, 1]), "看视频\n荣誉值翻倍", ["DoubleGloryAD"],
                 ORANGE, 20, extra=[{"class": "EmphasizeAnimator"}], active=False)
-    purse = label("PurseCaption", at([0, 1], [190, -16], [120, 48], [0, 1]), "荣誉值", 24, SOFT, "MiddleLeft")
+    # Dark on the day store's pale sky, soft on the endless store's night one: readable on either.
+    caption = SOFT if endless else [0.1, 0.12, 0.18, 1]
+    purse = label("PurseCaption", at([0, 1], [190, -16], [120, 48], [0, 1]), "荣誉值", 24, caption, "MiddleLeft")
     store, seller = global_store(endless)
     ui = [resource_bar(shown=(), first="Glory"), purse, outer_menu(endless), store, ad, age_detail(), tips()]
     fields = {"outerMenu": "UI/OuterMenu", "globalStore": "UI/GlobalStore",
