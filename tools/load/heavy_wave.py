@@ -27,7 +27,7 @@ def setup():
              "seconds 2",
              "set GameManagerGO GameManager.isCheat true"]
     lines += [f"call {chunk(x, z)} ChunkController.BuyChunk true" for x, z in CHUNKS]
-    lines.append("frames 120")
+    lines += ["frames 120", "# the explore tip the purchases opened", "click Hud/ExploreMenu/CloseButton"]
     for index, (x, z) in TOWERS:
         tower, menu = f"{chunk(x, z)}/RealPart/TowerSite_{index}", f"UpgradeMenus/TowerMenu_{index}"
         lines += [f"call {tower} TowerController.BuildTower",
