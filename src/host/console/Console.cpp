@@ -1,6 +1,7 @@
 #include "host/console/Console.h"
 
 #include <charconv>
+#include <chrono>
 #include <cmath>
 
 #include "host/ads/TestAdNetwork.h"
@@ -175,8 +176,13 @@ std::vector<std::string> Console::Run(std::string_view line) {
 }
 
 void Console::AdvanceFrames(long count) {
+    using WallClock = std::chrono::steady_clock;
+    WallClock::time_point last = WallClock::now();
     for (long i = 0; i < count && !finished_; ++i) {
         engine_.RunFrame(frameTime_);
+        const WallClock::time_point now = WallClock::now();
+        frameTimes_.Record(std::chrono::duration<double>(now - last).count());
+        last = now;
         if (Application::isQuitRequested()) {
             finished_ = true;
             exitStatus_ = Application::quitStatus();
@@ -226,6 +232,7 @@ std::string Console::Execute(const std::vector<std::string>& a, std::vector<std:
         Need(a, 1, 1, "time");
         return Ok(FormatFloat(engine_.clock().time, false) + " " + std::to_string(engine_.clock().frameCount));
     }
+    if (cmd == "perf") return Perf(a);
     if (cmd == "quit") {
         Need(a, 1, 2, "quit [STATUS]");
         const long status = a.size() == 2 ? ParseCount(a[1], "status") : 0;
@@ -397,6 +404,15 @@ std::string Console::CountOrList(const std::vector<std::string>& a, bool list) {
     std::string out = "[";
     for (std::size_t i = 0; i < paths.size(); ++i) out += (i ? ", " : "") + paths[i];
     return Ok(out + "]");
+}
+
+// `perf`: the frames' wall-clock cost since the start or the last `perf reset`.
+std::string Console::Perf(const std::vector<std::string>& a) {
+    Need(a, 1, 2, "perf [reset]");
+    if (a.size() == 1) return Ok(frameTimes_.Summary());
+    if (a[1] != "reset") throw CommandError("usage: perf [reset]");
+    frameTimes_.Reset();
+    return Ok();
 }
 
 std::string Console::LogLines(std::vector<std::string>& out) {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/console/FrameTimes.h"
 #include "host/core/Log.h"
 #include "host/core/Math.h"
 
@@ -37,8 +38,11 @@ public:
     using ScreenSize = std::function<Vec2()>;
     void SetScreenSize(ScreenSize size);
 
-    // Advances the game frame by frame; stops early if the game quits.
+    // Advances the game frame by frame; stops early if the game quits. Each frame's wall-clock
+    // time goes into the `perf` figures: the game step headless, and on the desktop the step with
+    // the rendering and the present, frame to frame.
     void AdvanceFrames(long count);
+    const FrameTimes& frameTimes() const { return frameTimes_; }
 
 private:
     std::string Execute(const std::vector<std::string>& args, std::vector<std::string>& out);
@@ -53,6 +57,7 @@ private:
     std::string Spawn(const std::vector<std::string>& args);
     std::string CountOrList(const std::vector<std::string>& args, bool list);
     std::string LogLines(std::vector<std::string>& out);
+    std::string Perf(const std::vector<std::string>& args);
 
     Engine& engine_;
     Input& input_;
@@ -62,6 +67,7 @@ private:
     int exitStatus_ = 0;
     ScreenSize screenSize_;
     std::vector<std::pair<std::string, Command>> extra_;
+    FrameTimes frameTimes_;
 };
 
 }  // namespace qv

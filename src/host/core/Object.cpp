@@ -9,11 +9,6 @@ std::vector<std::uint32_t>& freeSlots() {
 std::size_t liveObjects = 0;
 }  // namespace
 
-std::vector<ObjectTable::Entry>& ObjectTable::entries() {
-    static std::vector<Entry> table;
-    return table;
-}
-
 ObjectId ObjectTable::Add(Object* object) {
     auto& table = entries();
     std::uint32_t slot;

@@ -31,7 +31,10 @@ private:
         Object* object = nullptr;
         std::uint32_t generation = 0;
     };
-    static std::vector<Entry>& entries();
+    // Every handle's read goes through here: inline, and constant-initialised (an empty vector),
+    // so it is there before any object and costs no guard on each read.
+    static std::vector<Entry>& entries() { return table_; }
+    static constinit inline std::vector<Entry> table_;
 };
 
 // Base of GameObject and Component: owns the slot for its lifetime.

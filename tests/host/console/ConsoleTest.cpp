@@ -316,6 +316,8 @@ TEST_F(ConsoleTest, ErrorsAnswerOneLineAndTheRunGoesOn) {
         {"scene now", "error: usage: scene"},
         {"time now", "error: usage: time"},
         {"log all", "error: usage: log"},
+        {"perf now", "error: usage: perf [reset]"},
+        {"perf reset all", "error: usage: perf [reset]"},
         {"quit x", "error: bad status"},
         {"quit 1 2", "error: usage: quit [STATUS]"},
         {"quit 256", "error: bad status: 256 (0..255)"},
@@ -333,6 +335,15 @@ TEST_F(ConsoleTest, ErrorsAnswerOneLineAndTheRunGoesOn) {
         {"get Panel Transform.parent", "ok none"},
         {"get Panel/OkButton Transform.parent", "ok Panel"},
     });
+}
+
+// Every frame a command runs counts, whatever command ran it; a reset starts the count again.
+TEST_F(ConsoleTest, PerfCountsTheFramesRunSinceTheStartOrTheLastReset) {
+    run({{"perf", "ok frames 0 p50 0.000 p90 0.000 p99 0.000 max 0.000"}, {"frames 3", "ok"}, {"seconds 0.05", "ok"}});
+    EXPECT_TRUE(answer("perf").starts_with("ok frames 6 p50 "));
+    EXPECT_EQ(console.frameTimes().frames(), 6);
+    run({{"perf reset", "ok"}, {"perf", "ok frames 0 p50 0.000 p90 0.000 p99 0.000 max 0.000"}, {"frames 2", "ok"}});
+    EXPECT_TRUE(answer("perf").starts_with("ok frames 2 p50 "));
 }
 
 TEST_F(ConsoleTest, JoystickTakesDeflectionsUpToTen) {
