@@ -29,8 +29,9 @@ TOWERS = ["Island/Chunk_2_0/RealPart/TowerSite_1", "Island/Chunk_0_2/RealPart/To
           "Island/Chunk_-2_0/RealPart/TowerSite_3", "Island/Chunk_0_-2/RealPart/TowerSite_4"]
 # Chunks whose centre holds a plot: the way never crosses them, or it would build or open a menu.
 PLOT_CHUNKS = {(2, 0), (0, 2), (-2, 0), (0, -2), (-1, 1), (1, 1), (-1, -1), (1, -1), (2, -1), (-1, -2)}
-# The land bought first: the sell posts' chunks, then the way out to the first tower.
-LAND_ORDER = [(1, 0), (0, 1), (0, -1), (-1, 0), (2, 1), (2, 0), (1, 2), (0, 2)]
+# The land bought first: the sell posts' chunks, then the cheapest way out to the corner (2, 2),
+# whose monster generator starts the waves of the first cycle, then the towers' land.
+LAND_ORDER = [(1, 0), (0, 1), (0, -1), (-1, 0), (1, 1), (2, 1), (2, 2), (2, 0), (1, 2), (0, 2)]
 FIGHT_SPOT = (2.1, -0.6)  # beside the warehouse, where monsters come to strike it
 
 
@@ -301,14 +302,15 @@ class Player:
             if self.game.number(path, "ChunkController.chunkPrice") > self.game.resource(MONEY):
                 return False
             bx, bz = beside[0]
-            self.walk((5.0 * bx, 5.0 * bz), None, timeout=20.0)
+            # Short of the shared side, clear of a plot at the open chunk's centre.
+            self.walk((5.0 * bx + 1.8 * (x - bx), 5.0 * bz + 1.8 * (z - bz)), None, timeout=20.0)
             # Against its side until the preview has risen and the land can be bought.
             self.steer((5.0 * x, 5.0 * z), lambda: self.game.flag(path, "ChunkController.isReadyBuy"), timeout=8.0)
             bought = self.game.click("Hud/BuyChunkButton")
             self.game.advance(60)
             if self.game.get(path, "ChunkController.state") == "Active":
                 self.land_bought.append({"chunk": [x, z], "atSeconds": round(self.game.frames * FRAME, 2)})
-            self.steer((5.0 * bx, 5.0 * bz), None, timeout=8.0, near=0.6)  # off the side again
+            self.steer((5.0 * bx + 1.8 * (x - bx), 5.0 * bz + 1.8 * (z - bz)), None, timeout=8.0, near=0.4)  # off the side
             return bought
         return False
 
