@@ -27,11 +27,26 @@ SELL_POSTS = {2: ["Island/Chunk_1_0/RealPart/SellPost_Wood_1", "Island/Chunk_-1_
               4: ["Island/Chunk_0_-1/RealPart/SellPost_Crystal"]}
 TOWERS = ["Island/Chunk_2_0/RealPart/TowerSite_1", "Island/Chunk_0_2/RealPart/TowerSite_2",
           "Island/Chunk_-2_0/RealPart/TowerSite_3", "Island/Chunk_0_-2/RealPart/TowerSite_4"]
+# The facilities on the plots beside the main chunk, in the order they are built: the object, its
+# controller, its chunk, the resource and amount it is built for, its menu and the menu's manager.
+HOUSES = [("Island/Chunk_-1_1/RealPart/WoodWorkerHouse", "WorkerHouseController", (-1, 1), 2, 10,
+           "UpgradeMenus/WoodWorkerMenu", "WorkerMenuManager"),
+          ("Island/Chunk_1_1/RealPart/StoneWorkerHouse", "WorkerHouseController", (1, 1), 3, 10,
+           "UpgradeMenus/StoneWorkerMenu", "WorkerMenuManager"),
+          ("Island/Chunk_1_-1/RealPart/WorkerUpgradeHouse", "WorkerUpgradeHouseController", (1, -1), 2, 50,
+           "UpgradeMenus/WorkerUpgradeMenu", "WorkerUpgradeMenuManager"),
+          ("Island/Chunk_-1_-1/RealPart/CrystalWorkerHouse", "WorkerHouseController", (-1, -1), 4, 10,
+           "UpgradeMenus/CrystalWorkerMenu", "WorkerMenuManager")]
+# What is bought in each menu, slot by slot, while its price stays under the ceiling: robots in the
+# worker houses, the hero's pocket in the worker-upgrade house. Dearer than that, land comes first.
+MENU_BUYS = {"WorkerMenuManager": [(1, 40)], "WorkerUpgradeMenuManager": [(3, 120)]}
 # Chunks whose centre holds a plot: the way never crosses them, or it would build or open a menu.
 PLOT_CHUNKS = {(2, 0), (0, 2), (-2, 0), (0, -2), (-1, 1), (1, 1), (-1, -1), (1, -1), (2, -1), (-1, -2)}
-# The land bought first: the sell posts' chunks, then the cheapest way out to the corner (2, 2),
+# The land bought first: the wood post's chunk and the wood worker house's, the other posts', the
+# other houses', then the cheapest way out to the corner (2, 2),
 # whose monster generator starts the waves of the first cycle, then the towers' land.
-LAND_ORDER = [(1, 0), (0, 1), (0, -1), (-1, 0), (1, 1), (2, 1), (2, 2), (2, 0), (1, 2), (0, 2)]
+LAND_ORDER = [(1, 0), (-1, 0), (-1, 1), (0, 1), (0, -1), (1, 1), (1, -1), (-1, -1), (2, 1), (2, 2), (2, 0),
+              (1, 2), (0, 2)]
 FIGHT_SPOT = (2.1, -0.6)  # beside the warehouse, where monsters come to strike it
 
 
@@ -143,6 +158,8 @@ class Player:
         self.land_bought = []
         self.delivered = {name: 0 for name in RESOURCES}
         self.trips = 0
+        self.built = []
+        self.purchases = []
 
     # ---- Observing ----------------------------------------------------------------------
 
@@ -162,6 +179,9 @@ class Player:
 
     def wave_in(self):
         return self.game.flag("GameManagerGO", "GameManager.isEnemyWaveIn")
+
+    def seconds(self):
+        return round(self.game.frames * FRAME, 2)
 
     def out_of_time(self):
         return self.game.frames >= self.max_frames
@@ -314,6 +334,73 @@ class Player:
             return bought
         return False
 
+    def house_standing(self, house):
+        return self.game.flag(house[0], f"{house[1]}.isActivated")
+
+    def house_waited_for(self, land):
+        """The resource kind and amount the next house on open land is built for, kept from selling."""
+        for house in HOUSES:
+            if house[2] in land and not self.house_standing(house):
+                return house[3], house[4]
+        return None, 0
+
+    def onto_plot(self, house, done):
+        """To the plot's side toward the main chunk, then onto the plot until `done()` holds."""
+        x, z = house[2]
+        centre = (5.0 * x, 5.0 * z)
+        self.walk((centre[0] - 2.2 * x, centre[1]), None, timeout=20.0)
+        return self.steer(centre, done, timeout=6.0)
+
+    def build_house(self):
+        """The next house on open land, when the warehouse holds its price."""
+        land = self.open_chunks()
+        for house in HOUSES:
+            if house[2] not in land or self.house_standing(house):
+                continue
+            if self.game.resource(house[3]) < house[4]:
+                return False
+            if self.onto_plot(house, lambda: self.house_standing(house)):
+                self.built.append({"house": house[0].rsplit("/", 1)[-1], "atSeconds": self.seconds()})
+            self.steer((5.0 * house[2][0] - 2.2 * house[2][0], 5.0 * house[2][1]), None, timeout=5.0, near=0.4)
+            return True
+        return False
+
+    def next_buy(self, house):
+        """The menu slot worth buying next at a standing house, and its price; None when none is."""
+        for slot, ceiling in MENU_BUYS[house[6]]:
+            price = int(self.game.number(house[5], f"{house[6]}.upgradePrice[{slot}]"))
+            if price <= ceiling:
+                return slot, price
+        return None
+
+    def shop(self):
+        """Visits a standing house whose next buy the purse holds: onto its plot to open its menu,
+        presses the buy buttons while the shown prices can be paid, and closes it."""
+        for house in HOUSES:
+            if not self.house_standing(house):
+                continue
+            buy = self.next_buy(house)
+            if buy is None or buy[1] > self.game.resource(MONEY):
+                continue
+            menu_open = lambda: self.game.flag(house[5], f"{house[6]}.isMenuActive")
+            if not self.onto_plot(house, menu_open):
+                return False
+            self.game.advance(1)  # the menu writes its prices
+            while buy is not None and buy[1] <= self.game.resource(MONEY):
+                slot, price = buy
+                button = f"{house[5]}/Panel/Card/Slot{slot}/Buy"
+                if self.game.get(f"{button}/Label", "Text.text") != f'"{price}"' or not self.game.click(button):
+                    break
+                self.game.advance(1)
+                self.purchases.append({"menu": house[5].rsplit("/", 1)[-1], "slot": slot, "price": price,
+                                       "atSeconds": self.seconds()})
+                buy = self.next_buy(house)
+            self.game.click(f"{house[5]}/Panel/Card/CloseButton")
+            self.game.advance(1)
+            self.steer((5.0 * house[2][0] - 2.2 * house[2][0], 5.0 * house[2][1]), None, timeout=5.0, near=0.4)
+            return True
+        return False
+
     def build_tower(self):
         land = self.open_chunks()
         for tower in TOWERS:
@@ -400,10 +487,11 @@ class Player:
         """One decision between waves: build, buy land, sell, gather or call the wave."""
         if self.build_tower():
             return trips
-        if self.buy_land():
+        if self.build_house() or self.shop() or self.buy_land():
             return trips
-        for kind in (2, 3):  # wood and stone buy land; crystal is kept for towers
-            if self.game.resource(kind) >= 5:
+        kept_kind, _ = self.house_waited_for(self.open_chunks())
+        for kind in (2, 3):  # wood and stone buy land and robots; crystal is kept for towers
+            if kind != kept_kind and self.game.resource(kind) >= 5:
                 self.sell(kind)
         if trips >= 3:
             self.call_wave()
@@ -463,7 +551,8 @@ def main(argv=None):
     finally:
         game.close()
     report = {"seed": args.seed, "gameSeconds": round(game.frames * FRAME, 2), "trips": player.trips,
-              "delivered": player.delivered, "landBought": player.land_bought, "waves": player.waves,
+              "delivered": player.delivered, "landBought": player.land_bought,
+              "built": player.built, "purchases": player.purchases, "waves": player.waves,
               "gloryPurse": purse, "error": error}
     with open(args.report, "w", encoding="utf-8") as out:
         json.dump(report, out, indent=2)
