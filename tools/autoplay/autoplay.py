@@ -40,6 +40,10 @@ HOUSES = [("Island/Chunk_-1_1/RealPart/WoodWorkerHouse", "WorkerHouseController"
 # What is bought in each menu, slot by slot, while its price stays under the ceiling: robots in the
 # worker houses, the hero's pocket in the worker-upgrade house. Dearer than that, land comes first.
 MENU_BUYS = {"WorkerMenuManager": [(1, 40)], "WorkerUpgradeMenuManager": [(3, 120)]}
+KIND_NAMES = {2: "Wood", 3: "Stone", 4: "Crystal"}
+MENUS = ["TowerMenu_1", "TowerMenu_2", "TowerMenu_3", "TowerMenu_4", "WoodWorkerMenu", "StoneWorkerMenu",
+         "CrystalWorkerMenu", "WorkerUpgradeMenu"]
+PLOT_CLEARANCE = 2.0  # how far from a plot's centre a point is cut without stepping onto the plot
 # Chunks whose centre holds a plot: the way never crosses them, or it would build or open a menu.
 PLOT_CHUNKS = {(2, 0), (0, 2), (-2, 0), (0, -2), (-1, 1), (1, 1), (-1, -1), (1, -1), (2, -1), (-1, -2)}
 # The land bought first: the wood post's chunk and the wood worker house's, the other posts', the
@@ -261,13 +265,15 @@ class Player:
         return self.game.flag("MainPlayer/PocketCanvas", "PocketController.isFull")
 
     def points(self):
-        """The resource points standing on open land that can be cut: (distance, path, kind)."""
+        """The resource points standing on open land, clear of a plot, that can be cut:
+        (distance, path, kind)."""
         land = self.open_chunks()
         hx, hz = self.hero()
         found = []
         for path in self.game.paths("ResPointController"):
             x, z = self.game.position(path)
-            if chunk_of(x, z) not in land or chunk_of(x, z) in PLOT_CHUNKS - {chunk_of(hx, hz)}:
+            chunk = chunk_of(x, z)
+            if chunk not in land or chunk in PLOT_CHUNKS and math.hypot(x - 5.0 * chunk[0], z - 5.0 * chunk[1]) < PLOT_CLEARANCE:
                 continue
             if self.game.get(path, "ResPointController.state") not in ("Idle", "Cutting"):
                 continue
@@ -280,9 +286,11 @@ class Player:
         points = self.points()
         if not points:
             return False
-        # Crystal first once its land is open: towers are paid in crystal.
-        crystal = [p for p in points if p[2] == "Crystal"]
-        _, path, _ = (crystal or points)[0]
+        # What the next house waits for first, then crystal once its land is open: towers are paid
+        # in crystal.
+        waited_for, _ = self.house_waited_for(self.open_chunks())
+        wanted = [p for p in points if p[2] == KIND_NAMES.get(waited_for)] or [p for p in points if p[2] == "Crystal"]
+        _, path, _ = (wanted or points)[0]
         target = self.game.position(path)
         cutting = lambda: self.game.get("MainPlayer", "PlayerController.state") == "Cutting"
         if not self.walk(target, cutting, timeout=15.0):
@@ -295,6 +303,7 @@ class Player:
             return False
         before = {name: self.game.resource(kind) for name, kind in RESOURCES.items()}
         self.walk(self.game.position(WAREHOUSE_DOOR), lambda: self.pocket() == 0, timeout=20.0)
+        self.close_menus()  # a standing house passed on the way opens its menu
         for name, kind in RESOURCES.items():
             self.delivered[name] += max(0, self.game.resource(kind) - before[name])
         self.trips += 1
@@ -401,6 +410,10 @@ class Player:
             return True
         return False
 
+    def close_menus(self):
+        for menu in MENUS:
+            self.game.click(f"UpgradeMenus/{menu}/Panel/Card/CloseButton")
+
     def build_tower(self):
         land = self.open_chunks()
         for tower in TOWERS:
@@ -410,8 +423,7 @@ class Player:
                 return False
             self.walk(self.game.position(tower), lambda: self.game.flag(tower, "TowerController.isActivated"), 15.0)
             self.game.advance(30)
-            for menu in range(1, 5):  # stepping on may open its menu
-                self.game.click(f"UpgradeMenus/TowerMenu_{menu}/Panel/Card/CloseButton")
+            self.close_menus()  # stepping on may open its menu
             return True
         return False
 
