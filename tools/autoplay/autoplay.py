@@ -37,9 +37,10 @@ HOUSES = [("Island/Chunk_-1_1/RealPart/WoodWorkerHouse", "WorkerHouseController"
            "UpgradeMenus/WorkerUpgradeMenu", "WorkerUpgradeMenuManager"),
           ("Island/Chunk_-1_-1/RealPart/CrystalWorkerHouse", "WorkerHouseController", (-1, -1), 4, 10,
            "UpgradeMenus/CrystalWorkerMenu", "WorkerMenuManager")]
-# What is bought in each menu, slot by slot, while its price stays under the ceiling: robots in the
-# worker houses, the hero's pocket in the worker-upgrade house. Dearer than that, land comes first.
-MENU_BUYS = {"WorkerMenuManager": [(1, 40)], "WorkerUpgradeMenuManager": [(3, 120)]}
+# What is bought in each menu, slot by slot, while its price stays under the ceiling: the robots'
+# production and more robots in the worker houses, the hero's pocket in the worker-upgrade house.
+# Dearer than that, land comes first.
+MENU_BUYS = {"WorkerMenuManager": [(2, 120), (1, 80)], "WorkerUpgradeMenuManager": [(3, 120)]}
 KIND_NAMES = {2: "Wood", 3: "Stone", 4: "Crystal"}
 MENUS = ["TowerMenu_1", "TowerMenu_2", "TowerMenu_3", "TowerMenu_4", "WoodWorkerMenu", "StoneWorkerMenu",
          "CrystalWorkerMenu", "WorkerUpgradeMenu"]
@@ -375,12 +376,13 @@ class Player:
         return False
 
     def next_buy(self, house):
-        """The menu slot worth buying next at a standing house, and its price; None when none is."""
+        """The cheapest menu slot worth buying at a standing house, and its price; None when none is."""
+        buys = []
         for slot, ceiling in MENU_BUYS[house[6]]:
             price = int(self.game.number(house[5], f"{house[6]}.upgradePrice[{slot}]"))
             if price <= ceiling:
-                return slot, price
-        return None
+                buys.append((price, slot))
+        return (min(buys)[1], min(buys)[0]) if buys else None
 
     def shop(self):
         """Visits a standing house whose next buy the purse holds: onto its plot to open its menu,

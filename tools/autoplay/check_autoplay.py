@@ -3,7 +3,9 @@
 report it writes holds its trips, its land and sane figures; arguments out of range are refused
 before the game starts.
 
-    check_autoplay.py BINARY WORK_DIR
+    check_autoplay.py BINARY WORK_DIR [first-wave]
+
+With `first-wave` it plays on until the first wave is over instead.
 """
 import json
 import os
@@ -64,10 +66,34 @@ def check_opening(binary, work):
             fail("the Markdown table is missing")
 
 
+def check_first_wave(binary, work):
+    """A new game played until its first wave is over: the worker houses built and robots bought
+    through their menus pay for the way out to the corner whose generator starts the waves."""
+    result, report = drive(binary, work, "--seed", "3", "--waves", "1", "--max-seconds", "900")
+    if result.returncode != 0:
+        fail(f"the driver failed: {result.stderr.strip()}")
+    with open(report, encoding="utf-8") as f:
+        data = json.load(f)
+    built = [b["house"] for b in data["built"]]
+    if "WoodWorkerHouse" not in built:
+        fail(f"the wood worker house was not built: {data['built']}")
+    robots = [p for p in data["purchases"] if p["menu"] == "WoodWorkerMenu" and p["slot"] == 1]
+    if [p["price"] for p in robots[:2]] != [5, 10]:
+        fail(f"the wood robots were not bought at their shown prices: {data['purchases']}")
+    if [2, 2] not in [land["chunk"] for land in data["landBought"]]:
+        fail(f"the corner was not reached: {data['landBought']}")
+    if len(data["waves"]) != 1 or data["waves"][0]["released"] <= 0:
+        fail(f"the first wave was not played: {data['waves']}")
+    check_wave(data["waves"][0], data["gameSeconds"])
+
+
 def main():
     binary, work = sys.argv[1], sys.argv[2]
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
+    if sys.argv[3:] == ["first-wave"]:
+        check_first_wave(binary, work)
+        return
     check_refusals(binary, work)
     check_opening(binary, work)
 
