@@ -267,6 +267,7 @@ class Level:
         self.trips = 0
         self.built = []
         self.purchases = []
+        self.fighting = False
 
     # ---- Observing ----------------------------------------------------------------------
 
@@ -361,6 +362,8 @@ class Level:
         while frames * FRAME < timeout:
             if done is not None and done():
                 break
+            if not self.fighting and self.wave_in():
+                break  # a wave started: the walk between waves is over
             x, z = self.hero()
             dx, dz = target[0] - x, target[1] - z
             if done is None and math.hypot(dx, dz) < near:
@@ -433,6 +436,8 @@ class Level:
     def gather(self):
         """One trip: to the nearest point, cut until the pocket is full or the point is spent, to
         the warehouse; whether anything was delivered."""
+        if self.pocket() > 0:
+            return self.deliver()
         points = self.points()
         if not points:
             return False
@@ -451,13 +456,22 @@ class Level:
         self.game.advance(30)  # the last pieces in flight
         if self.pocket() == 0:
             return False
+        return self.deliver()
+
+    def deliver(self):
+        """To the warehouse's door until the pocket is empty; the door takes a pocket as the hero
+        comes in, so one that came in still filling steps out and in again."""
         before = {name: self.game.resource(kind) for name, kind in RESOURCES.items()}
-        self.walk(self.game.position(WAREHOUSE_DOOR), lambda: self.pocket() == 0, timeout=20.0)
+        door = self.game.position(WAREHOUSE_DOOR)
+        for _ in range(3):
+            if self.walk(door, lambda: self.pocket() == 0, timeout=20.0):
+                break
+            self.steer((door[0] - 2.0, door[1] + 2.0), None, timeout=4.0, near=0.4)
         self.close_menus()  # a standing house passed on the way opens its menu
         for name, kind in RESOURCES.items():
             self.delivered[name] += max(0, self.game.resource(kind) - before[name])
         self.trips += 1
-        return True
+        return self.pocket() == 0
 
     def sell(self, kind):
         """Sells all of one kind at the nearest open post of it."""
@@ -644,6 +658,7 @@ class Level:
     def fight(self):
         """Holds the warehouse's side in fight mode until the wave is over."""
         self.set_fight_mode(True)
+        self.fighting = True
         self.walk(FIGHT_SPOT, None, timeout=10.0)
         seen = set()
         while self.wave_in() and not self.out_of_time() and not self.over():
@@ -654,6 +669,7 @@ class Level:
             self.game.advance(STEP_FRAMES)
         self.wave["killed"] += len(seen) if self.game.scene() == "MainScene" and not self.wave_in() else 0
         self.finish_wave_record()
+        self.fighting = False
         if self.game.scene() == "MainScene" and not self.over():
             self.set_fight_mode(False)
 
@@ -688,10 +704,20 @@ class Level:
         for kind in (2, 3):  # wood and stone buy land and robots; crystal is kept for towers
             if kind != kept_kind and self.game.resource(kind) >= 5:
                 self.sell(kind)
-        if trips >= 3:
+        if trips >= 3 and self.ready_for_wave():
             self.call_wave()
             return 0
         return trips + 1 if self.gather() else trips + 3
+
+    def ready_for_wave(self):
+        """Everything is built and all the land bought: the countdown is worth nothing more."""
+        land = self.open_chunks()
+        return self.next_build(land) is None and all(chunk in land for chunk in LAND_ORDER)
+
+    def answer_dialogs(self):
+        """A tower lost to the monsters asks whether to watch a video for it: given up, it is
+        bought again like a new one."""
+        self.game.click("Dialogs/RebuildTowerMenu/Card/GiveUpButton")
 
     def wants_more(self):
         return self.wave_budget is None or len(self.waves) < self.wave_budget
@@ -700,12 +726,18 @@ class Level:
         """Until the level ends, the time runs out or (endless) the waves wanted are played."""
         trips = 0
         while not self.out_of_time() and self.wants_more() and not self.over():
-            if self.wave_in():
-                self.start_wave_record()
-                self.fight()
-                trips = 0
-            else:
-                trips = self.peace_step(trips)
+            try:
+                if self.wave_in():
+                    self.start_wave_record()
+                    self.fight()
+                    trips = 0
+                else:
+                    self.answer_dialogs()
+                    trips = self.peace_step(trips)
+            except ConsoleError:
+                if self.game.scene() == "MainScene":
+                    raise
+                break  # the warehouse fell while the hero was on its way: the scene went with it
         if self.wave is not None:
             self.finish_wave_record()
 
