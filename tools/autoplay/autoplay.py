@@ -845,7 +845,8 @@ class Campaign:
         start = level.seconds()
         wall = time.monotonic()
         level.play()
-        if self.mode == "endless" and not level.over():
+        left = self.mode == "endless" and not level.over()
+        if left:
             level.leave()
         ended = level.over()
         result = {"cycle": cycle, "startSeconds": start, "seconds": round(level.seconds() - start, 2),
@@ -856,7 +857,7 @@ class Campaign:
             scene = self.wait_scene(["LoseScene", "WinScene"], seconds=20.0)
             result["outcome"] = ("won" if scene == "WinScene" else
                                  "finished" if self.game.flag("GameManagerGO", "GameManager.isFinish") else
-                                 "left" if self.mode == "endless" else "lost")
+                                 "left" if left else "lost")
             result["gloryEarned"] = int(self.game.number(
                 "GameManagerGO", "GameManager.gloryLastCycleENDLESS" if self.mode == "endless" else "GameManager.gloryLastCycle"))
             result["purse"] = self.purse()
@@ -872,7 +873,7 @@ class Campaign:
             self.shop_store()
             self.press("UI/OuterMenu/NextLevelButton", ["MainScene"])
             result = self.play_level(self.waves_wanted)
-            if result["outcome"] == "left":
+            if result["outcome"] in ("left", "lost"):
                 self.press("UI/LoseMenu/StoreButton", ["StoreSceneENDLESS"])
                 self.shop_store()
             self.outcome = result["outcome"]
