@@ -50,7 +50,7 @@ void ArrowController::Strike(GameObject& monster) {
     auto* fight = monster.GetComponent<FightFunction>();
     if (!fight) return;
     const bool wasAlive = !fight->IsDead();
-    fight->GetHit(static_cast<float>(atk));
+    fight->GetHitBy(static_cast<float>(atk), shooterKind);
     if (!wasAlive || !fight->IsDead()) return;
     if (GameObject* shooter = tower.get())
         if (auto* controller = shooter->GetComponent<TowerController>()) ++controller->killCount;

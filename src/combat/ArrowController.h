@@ -5,6 +5,7 @@
 // in its target for a while.
 #include <vector>
 
+#include "core/GameManager.h"
 #include "host/core/Codec.h"
 #include "host/core/Component.h"
 #include "host/core/Registry.h"
@@ -20,6 +21,7 @@ public:
     TemplateRef explosionEffect;
     std::vector<Ref<GameObject>> enemyInRange;  // monsters inside the projectile's own volume
     Ref<GameObject> tower;  // the tower that fired it, credited with its kills; none for a gunner's
+    GameManager::KillerKind shooterKind = GameManager::KillerKind::Tower;  // who its kills count for
 
     void SetTarget(GameObject* target);
     // Arrival; a target that went in flight arrives as none, at its last position.

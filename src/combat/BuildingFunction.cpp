@@ -8,6 +8,7 @@
 #include "combat/LifeBarController.h"
 #include "combat/TowerController.h"
 #include "core/GameManager.h"
+#include "core/Wrapping.h"
 #include "host/core/Time.h"
 #include "ui/EmphasizeAnimator.h"
 #include "world/Warehouse.h"
@@ -54,6 +55,7 @@ void BuildingFunction::GetHit(float atk) {
     currentRecoverCD = recoverCD;
     if (nowHP != 0.0f) return;
     state = BuildingState::Dead;
+    if (gm) gm->buildingsLost = WrappingAdd(gm->buildingsLost, 1);
     if (sfx) sfx->BuildingDestorySFX();
     Destroyed();
 }

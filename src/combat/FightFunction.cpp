@@ -308,22 +308,34 @@ void FightFunction::HitTarget() {
     if (auto* building = target->GetComponent<BuildingFunction>()) {
         // Thorns: a barrier costs whoever strikes it a share of its own maximum health.
         if (const auto* barrier = target->GetComponent<BarrierController>())
-            GetHit(static_cast<float>(barrier->thornRate) * static_cast<float>(fightData.maxHP) / 100.0f);
+            GetHitBy(static_cast<float>(barrier->thornRate) * static_cast<float>(fightData.maxHP) / 100.0f,
+                   KillerKind::Thorns);
         building->GetHit(atk);
     }
     auto* fight = target->GetComponent<FightFunction>();
     if (!fight) return;
     if (charType != CharType::Gunner) {
-        fight->GetHit(atk);
+        fight->GetHitBy(atk, OwnKind());
     } else if (!ShootsShells()) {
-        fight->GetHit(2.0f * atk);
+        fight->GetHitBy(2.0f * atk, KillerKind::Gunner);
     } else if (!cannonShell.empty()) {
         GameObject* shell = Instantiate(cannonShell, transform().position());
         if (auto* projectile = shell->GetComponent<ArrowController>()) {
             projectile->atk = WrappingMul(fightData.atk, 2);
+            projectile->shooterKind = KillerKind::Gunner;
             projectile->SetTarget(target);
         }
         if (SfxController* sfx = SfxController::Of(&gameObject())) sfx->LightCannonShootSFX();
+    }
+}
+
+// Who this character's own blows count for.
+KillerKind FightFunction::OwnKind() const {
+    switch (charType) {
+    case CharType::Player: return KillerKind::Hero;
+    case CharType::Gunner:
+    case CharType::McGunner: return KillerKind::Gunner;
+    default: return KillerKind::Monster;
     }
 }
 
@@ -341,10 +353,10 @@ void FightFunction::PlayerSkillHit() {
     const std::vector<Ref<GameObject>> inRange = enemyInRange;
     for (const Ref<GameObject>& each : inRange)
         if (GameObject* go = each.get())
-            if (auto* fight = go->GetComponent<FightFunction>()) fight->GetHit(atk);
+            if (auto* fight = go->GetComponent<FightFunction>()) fight->GetHitBy(atk, KillerKind::Hero);
 }
 
-void FightFunction::GetHit(float atk) {
+void FightFunction::GetHitBy(float atk, KillerKind by) {
     if (fightState == FightState::Dead) return;
     GameManager* gm = GameManager::Instance();
     const float damage = gm ? gm->CalDamage(atk, fightData.defRate) : atk;
@@ -352,15 +364,17 @@ void FightFunction::GetHit(float atk) {
     if (LifeBarController* bar = barCon.get())
         bar->SetBar(fightData.maxHP > 0 ? nowHP / static_cast<float>(fightData.maxHP) : 0.0f);
     if (nowHP == 0.0f) {
-        Die();
+        Die(by);
         return;
     }
     if (atk > kFlinchAbove && !GameManager::IsEliteEnemy(static_cast<int>(charType)))
         if (Animator* a = anim.get()) a->SetTrigger("GetHit");
 }
 
-void FightFunction::Die() {
+void FightFunction::Die(KillerKind killer) {
     fightState = FightState::Dead;
+    if (charGenre == CharGenre::Enemy)
+        if (GameManager* gm = GameManager::Instance()) gm->CountKill(killer);
     if (Animator* a = anim.get()) a->SetTrigger("Dead");
     if (NavAgent* walker = agent.get()) walker->SetDestination(transform().position());
     if (gloryBenefit != 0) PayReward();
@@ -381,6 +395,7 @@ void FightFunction::PayReward() {
         glory = early ? WrappingMul(gloryBenefit, 2) : gloryBenefit / 2;
     }
     ledger->AddResource(static_cast<int>(ResType::Glory), glory);
+    gm->CountKillPay(glory, gm->isInEndless ? 0 : gloryBenefit);
     if (gm->isInEndless) return;
     ledger->AddResource(static_cast<int>(ResType::Crystal), gloryBenefit);
     ShowGloryMarker(true);

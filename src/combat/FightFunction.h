@@ -21,6 +21,7 @@ class NavAgent;
 
 using CharType = GameManager::CharType;
 using CharGenre = GameManager::CharGenre;
+using KillerKind = GameManager::KillerKind;
 
 enum class FightState { Idle = 0, Sleep = 1, Follow = 2, GoToEnemy = 3, Attack = 4, Dead = 5 };
 
@@ -63,7 +64,9 @@ public:
     std::vector<Ref<GameObject>> enemyInRange;
     bool isPlayerSkilling = false;
 
-    void GetHit(float atk);
+    void GetHit(float atk) { GetHitBy(atk, KillerKind::Monster); }
+    // A blow of `atk` struck by `by` (credited with the kill when it is the last).
+    void GetHitBy(float atk, KillerKind by);
     void HitTarget();        // an attack clip's hit moment
     void PlayerSkillHit();   // the hero's skill clip's hit moment
     bool IsDead() const { return fightState == FightState::Dead; }
@@ -97,7 +100,8 @@ private:
     void StepEnemyIdle();
     void StepGoToEnemy();
     void StepAttack();
-    void Die();
+    void Die(KillerKind killer);
+    KillerKind OwnKind() const;
     void PayReward();
     void ShowGloryMarker(bool shown);
     bool ShootsShells() const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/Wrapping.h"
 #include "host/core/Random.h"
 #include "host/input/Input.h"
 #include "host/scene/SceneLoader.h"
@@ -117,6 +118,7 @@ void MonsterGenController::GenMonster(CharType type) {
     const float r1 = Random::Range(-1.0f, 1.0f);
     const float r2 = Random::Range(-1.0f, 1.0f);
     Instantiate(templ, Vec3(at.x + r1, at.y, at.z + r2), kIdentity, &gameObject());
+    if (GameManager* gm = GameManager::Instance()) gm->monstersReleased = WrappingAdd(gm->monstersReleased, 1);
 }
 
 const TemplateRef& MonsterGenController::TemplateOf(CharType type) const {

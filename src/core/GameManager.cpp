@@ -353,6 +353,26 @@ void GameManager::WriteLevelStartTables() {
     resPointProductRate = {-1, 0, 1, 1, 1};
 }
 
+void GameManager::CountKill(KillerKind killer) {
+    switch (killer) {
+    case KillerKind::Hero: killsByHero = WrappingAdd(killsByHero, 1); break;
+    case KillerKind::Tower: killsByTower = WrappingAdd(killsByTower, 1); break;
+    case KillerKind::Gunner: killsByGunner = WrappingAdd(killsByGunner, 1); break;
+    case KillerKind::Thorns: killsByThorns = WrappingAdd(killsByThorns, 1); break;
+    case KillerKind::Monster: break;
+    }
+}
+
+void GameManager::CountKillPay(int glory, int crystal) {
+    gloryFromKills = WrappingAdd(gloryFromKills, glory);
+    crystalFromKills = WrappingAdd(crystalFromKills, crystal);
+}
+
+void GameManager::ClearLevelTally() {
+    killsByHero = killsByTower = killsByGunner = killsByThorns = 0;
+    monstersReleased = buildingsLost = gloryFromKills = crystalFromKills = 0;
+}
+
 void GameManager::EmptyRegistries() {
     for (int kind = 2; kind <= 5; ++kind) {
         resPoints[kind].clear();
@@ -371,6 +391,7 @@ void GameManager::EnterLevel() {
     isDoubled = isDoubledENDLESS = isMonsterAct = isPlayerFight = isPlayerSkillLearned = isEnemyWaveIn = false;
     isFirstFrameInMain2 = isFirstWoodStore = isInLevel = true;
     WriteLevelStartTables();
+    ClearLevelTally();
     if (gameState == GameState::StoreScene) {
         // The next level from a store: a finished standard cycle is followed by the next one;
         // a level left or lost replays the same cycle.
@@ -503,6 +524,14 @@ void GameManager::Describe(ClassInfo<GameManager>& c) {
         .field("isWin", &G::isWin)
         .field("isLose", &G::isLose)
         .field("isFinish", &G::isFinish)
+        .field("killsByHero", &G::killsByHero)
+        .field("killsByTower", &G::killsByTower)
+        .field("killsByGunner", &G::killsByGunner)
+        .field("killsByThorns", &G::killsByThorns)
+        .field("monstersReleased", &G::monstersReleased)
+        .field("buildingsLost", &G::buildingsLost)
+        .field("gloryFromKills", &G::gloryFromKills)
+        .field("crystalFromKills", &G::crystalFromKills)
         .field("maxIntNum", &G::maxIntNum)
         .field("advanceLayerIns", &G::advanceLayerIns)
         .field("audioManagerExist", &G::audioManagerExist)

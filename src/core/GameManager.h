@@ -31,6 +31,8 @@ public:
         GiantBoxer = 6, Wizard = 7, GiantWizard = 8, Gunner = 9, McGunner = 10
     };
     enum class CharGenre { Player = 0, Fighter = 1, Enemy = 2 };
+    // Who struck a blow: a kill counts for the one that struck the last.
+    enum class KillerKind { Monster = 0, Hero = 1, Tower = 2, Gunner = 3, Thorns = 4 };
     enum class GameState { MenuScene = 0, StoreScene = 1, MainScene = 2, WinScene = 3, LoseScene = 4 };
 
     using PriceTable = std::array<int, 13>;
@@ -116,6 +118,17 @@ public:
     bool isMonsterAct = false;
     bool isFading = false;  // a fade to black is under way or has not been undone by a fade-in
 
+    // What the current level's fights came to, cleared when a level starts: monsters killed by
+    // whoever struck the last blow, monsters released, buildings destroyed, what the kills paid.
+    int killsByHero = 0;
+    int killsByTower = 0;
+    int killsByGunner = 0;
+    int killsByThorns = 0;
+    int monstersReleased = 0;
+    int buildingsLost = 0;
+    int gloryFromKills = 0;
+    int crystalFromKills = 0;
+
     // In-level snapshot for saving.
     Grid<bool> isChunkAct{};
     std::array<std::array<int, 5>, 10> workerMenuEffect{};
@@ -157,6 +170,11 @@ public:
     void RegisterResPoint(GameObject* resPoint, int resID);
     void RegisterMonsterGen(GameObject* go);
     bool RegisterWoodStore();
+
+    // The level's tally (see the fields above).
+    void CountKill(KillerKind killer);
+    void CountKillPay(int glory, int crystal);
+    void ClearLevelTally();
 
     // Shared utilities.
     float CalDamage(float atk, float defRate);

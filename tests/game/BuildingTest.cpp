@@ -132,6 +132,8 @@ TEST_F(BuildingTest, DestructionGoesToTheBuildingsControllerAndAnyOtherIsAnError
     frames(2);
     ASSERT_TRUE(barrier->isActivated);
     barrierBuilding->GetHit(600);
+    barrierBuilding->GetHit(600);  // no second loss
+    EXPECT_EQ(gm().buildingsLost, 1);
     EXPECT_EQ(barrierBuilding->state, BuildingState::Dead);
     EXPECT_EQ(barrierBuilding->nowHP, 0.0f);
     EXPECT_FALSE(barrier->isActivated);

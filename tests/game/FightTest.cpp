@@ -195,9 +195,13 @@ TEST_F(FightTest, AKillPaysGloryByModeCycleAndWaveAndCrystalOnlyInTheStandardMod
         gm().advanceLayerIns = c.wave;  // read at the moment of death
         const int glory = Stored(ResType::Glory);
         const int crystal = Stored(ResType::Crystal);
+        const int talliedGlory = gm().gloryFromKills;
+        const int talliedCrystal = gm().crystalFromKills;
         slime->GetHit(1000);
         EXPECT_EQ(Stored(ResType::Glory) - glory, c.glory);
         EXPECT_EQ(Stored(ResType::Crystal) - crystal, c.crystal);
+        EXPECT_EQ(gm().gloryFromKills - talliedGlory, c.glory);
+        EXPECT_EQ(gm().crystalFromKills - talliedCrystal, c.crystal);
         EXPECT_EQ(marker->activeSelf(), !c.endless && c.benefit != 0);
         Destroy(slime->gameObject().parent());
         frames(1);
@@ -371,6 +375,66 @@ TEST_F(FightTest, AHitGoesByTheAttackersKind) {
         Destroy(chest->gameObject().parent());
         frames(1);
     }
+}
+
+// The level's tally credits a kill to whoever struck the last blow; a fallen hero or gunner is no
+// kill, and a blow that does not kill credits nobody.
+TEST_F(FightTest, AKillCountsForWhoeverStruckTheLastBlow) {
+    struct Case {
+        const char* what;
+        CharType attacker;
+        bool skill;
+        int hero, gunner, thorns;
+    };
+    const Case cases[] = {
+        {"the hero's strike", CharType::Player, false, 1, 0, 0},
+        {"the hero's skill", CharType::Player, true, 1, 0, 0},
+        {"a gunner", CharType::Gunner, false, 0, 1, 0},
+        {"a McGunner", CharType::McGunner, false, 0, 1, 0},
+        {"a monster striking a barrier dies of its thorns", CharType::Grunt, false, 0, 0, 1},
+    };
+    SetMode(true, 0);  // thorns stand in the endless mode with their upgrade
+    save->globalUpgradeENDLESS[3] = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gm().ClearLevelTally();
+        const bool monster = c.attacker == CharType::Grunt;
+        GameObject* go = make("Attacker");
+        FightFunction* attacker = monster ? MakeMonster(CharType::Grunt)
+                                          : Arm(go, c.attacker, c.attacker == CharType::Player ? CharGenre::Player
+                                                                                               : CharGenre::Fighter);
+        FightFunction* chest = MakeMonster(CharType::Chest, Vec3(1, 0, 0));
+        BuildingFunction* barrier = MakeBuilding(Vec3(-1, 0, 0), 100000.0f);
+        barrier->gameObject().AddComponent<BarrierController>()->thornRate = 100;
+        frames(1);
+        attacker->fightData.atk = 1;  // a blow that kills nobody first
+        attacker->atkTarget = monster ? &barrier->gameObject() : &chest->gameObject();
+        if (!monster) attacker->HitTarget();
+        EXPECT_EQ(gm().killsByHero + gm().killsByGunner, 0);
+        chest->nowHP = 1.0f;  // the next blow kills
+        if (c.skill) {
+            attacker->enemyInRange = {&chest->gameObject()};
+            attacker->PlayerSkillHit();
+        } else {
+            attacker->HitTarget();
+        }
+        EXPECT_EQ(gm().killsByHero, c.hero);
+        EXPECT_EQ(gm().killsByGunner, c.gunner);
+        EXPECT_EQ(gm().killsByThorns, c.thorns);
+        EXPECT_EQ(gm().killsByTower, 0);
+        Destroy(go);
+        Destroy(chest->gameObject().parent());
+        if (monster) Destroy(attacker->gameObject().parent());
+        Destroy(&barrier->gameObject());
+        frames(1);
+    }
+    // A monster felling the hero is no kill for the tally.
+    gm().ClearLevelTally();
+    FightFunction* hero = MakeHero(Vec3(5, 0, 5));
+    frames(1);
+    hero->GetHit(1000000.0f);
+    ASSERT_TRUE(hero->IsDead());
+    EXPECT_EQ(gm().killsByHero + gm().killsByGunner + gm().killsByThorns + gm().killsByTower, 0);
 }
 
 TEST_F(FightTest, ABarrierCostsItsAttackerAShareOfItsOwnMaximumHealthEachStrike) {

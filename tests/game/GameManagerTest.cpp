@@ -119,7 +119,11 @@ TEST_F(GameManagerTest, EnteringALevelEmptiesTheRegistriesAndWritesTheLevelTable
     g.RegisterResPoint(thing, 3);
     g.RegisterMonsterGen(thing);
     g.isWin = g.isMonsterAct = g.isEnemyWaveIn = true;
+    g.killsByHero = g.killsByTower = g.killsByGunner = g.killsByThorns = 3;
+    g.monstersReleased = g.buildingsLost = g.gloryFromKills = g.crystalFromKills = 3;
     g.EnterLevel();
+    EXPECT_EQ(g.killsByHero + g.killsByTower + g.killsByGunner + g.killsByThorns, 0);
+    EXPECT_EQ(g.monstersReleased + g.buildingsLost + g.gloryFromKills + g.crystalFromKills, 0);
     EXPECT_TRUE(g.robots.empty() && g.enemies.empty() && g.resPoints[3].empty() && g.monsterGen.empty());
     EXPECT_FALSE(g.isWin || g.isMonsterAct || g.isEnemyWaveIn);
     EXPECT_TRUE(g.isInLevel && g.isFirstWoodStore && g.isFirstFrameInMain2);

@@ -490,6 +490,7 @@ TEST_F(TowerTest, OnlyTheTowerWhoseArrowFellsAMonsterIsCreditedWithIt) {
     ASSERT_TRUE(FramesUntil([&] { return slime->IsDead(); }));
     EXPECT_EQ(nearer->killCount, 0);
     EXPECT_EQ(farther->killCount, 1);
+    EXPECT_EQ(gm().killsByTower, 1);
 }
 
 // A shell lands on a Chest (1500) among two live Slimes and a dead one: each Slime it fells
@@ -511,6 +512,7 @@ TEST_F(TowerTest, AShellsBurstCreditsItsTowerWithEachMonsterItFells) {
     EXPECT_TRUE(left->IsDead());
     EXPECT_TRUE(right->IsDead());
     EXPECT_EQ(tower->killCount, 2);
+    EXPECT_EQ(gm().killsByTower, 2);  // the one dead before counts for nobody
 }
 
 // ---- Ruin and rebuild

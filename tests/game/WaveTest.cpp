@@ -202,6 +202,7 @@ TEST_F(WaveTest, EveryGeneratorReleasesTheWholeWaveOneMonsterEveryHalfSecond) {
         EXPECT_TRUE(Gen(g)->IsGenFinish());
     }
     EXPECT_EQ(gm().enemies.size(), 22u);
+    EXPECT_EQ(gm().monstersReleased, 22);
 }
 
 TEST_F(WaveTest, OnlyTheEndlessModePausesReleasingWhileSixtyMonstersAreRegistered) {
