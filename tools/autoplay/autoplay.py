@@ -97,7 +97,7 @@ STORE_ORDER = [3, 17, 1, 2, 4, 11, 12, 9, 10, 8, 7, 5, 6, 18, 15, 14, 13, 16]
 ENDLESS_STORE_ORDER = [2, 1, 14, 3, 11, 5, 7, 8, 6, 13, 12, 10, 9, 15, 4]
 KILL_FIELDS = ["killsByHero", "killsByTower", "killsByGunner", "killsByThorns", "monstersReleased",
                "buildingsLost", "gloryFromKills", "crystalFromKills"]
-STANDARD_CYCLES = 5
+HUNT_AFTER = 30.0  # game seconds of a wave without a kill before the hero goes after the rest
 
 
 class ConsoleError(RuntimeError):
@@ -268,6 +268,7 @@ class Level:
         self.built = []
         self.purchases = []
         self.fighting = False
+        self.tally = {field: 0 for field in KILL_FIELDS}  # the level's counters start at 0
 
     # ---- Observing ----------------------------------------------------------------------
 
@@ -648,8 +649,7 @@ class Level:
                      "released": 0, "killed": 0, "killedByTowers": 0,
                      "glory": self.game.resource(GLORY), "crystal": self.game.resource(CRYSTAL),
                      "_standing": self.standing_buildings(),
-                     "_towerKills": self.tower_kills(),
-                     "_counters": self.counters()}
+                     "_towerKills": self.tower_kills()}
 
     def standing_buildings(self):
         return {path for path in self.game.paths("BuildingFunction")
@@ -661,31 +661,47 @@ class Level:
         self.fighting = True
         self.walk(FIGHT_SPOT, None, timeout=10.0)
         seen = set()
+        quiet = 0  # frames since the last monster came or went
         while self.wave_in() and not self.out_of_time() and not self.over():
             alive = set(self.game.paths("EnemyController"))
             self.wave["released"] += len(alive - seen)
             self.wave["killed"] += len(seen - alive)
+            quiet = quiet + STEP_FRAMES if alive == seen else 0
             seen = alive
-            self.game.advance(STEP_FRAMES)
+            if quiet * FRAME > HUNT_AFTER and alive:
+                self.hunt(alive)
+                quiet = 0
+            else:
+                self.game.advance(STEP_FRAMES)
         self.wave["killed"] += len(seen) if self.game.scene() == "MainScene" and not self.wave_in() else 0
         self.finish_wave_record()
         self.fighting = False
         if self.game.scene() == "MainScene" and not self.over():
             self.set_fight_mode(False)
 
+    def hunt(self, alive):
+        """After a long while with nobody killed, to the nearest monster left, to strike it."""
+        hx, hz = self.hero()
+        nearest = min(alive, key=lambda p: math.hypot(self.game.position(p)[0] - hx, self.game.position(p)[1] - hz))
+        self.wave["hunts"] = self.wave.get("hunts", 0) + 1
+        self.walk(self.game.position(nearest), lambda: not self.game.exists(nearest), timeout=15.0)
+
     def finish_wave_record(self):
         w = self.wave
         in_level = self.game.scene() == "MainScene"
         w["seconds"] = round(self.seconds() - w["startSeconds"], 2)
-        before = w.pop("_counters")
+        before = self.tally
         if in_level:
             w["killedByTowers"] = self.tower_kills() - w.pop("_towerKills")
             w["glory"] = self.game.resource(GLORY) - w["glory"]
             w["crystal"] = self.game.resource(CRYSTAL) - w["crystal"]
             w["buildingsLost"] = len(w.pop("_standing") - self.standing_buildings())
+            # From the end of the wave before: monsters of a wave released while the hero was busy
+            # and stragglers killed after it count with it.
             after = self.counters()
             w["counters"] = {f: (after[f] - before[f] if after[f] is not None and before[f] is not None else None)
                              for f in KILL_FIELDS}
+            self.tally = after
         else:  # the level ended under the wave: what the scene took with it is unknown
             w.pop("_towerKills")
             w.pop("_standing")

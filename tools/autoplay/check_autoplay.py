@@ -61,9 +61,6 @@ def check_wave(wave, run_seconds):
         fail(f"a wave's figures are not sane: {wave}")
     if not 0 < wave["startSeconds"] <= run_seconds:
         fail(f"a wave starts outside the run: {wave}")
-    by_whom = [wave["counters"][f] for f in ("killsByHero", "killsByTower", "killsByGunner", "killsByThorns")]
-    if None not in by_whom and sum(by_whom) > wave["killed"]:
-        fail(f"more kills by whom than monsters killed: {wave}")
 
 
 def check_opening(binary, work):
@@ -121,6 +118,11 @@ def check_first_cycle(level):
         if wave["released"] <= 0:
             fail(f"a wave released nothing: {wave}")
         check_wave(wave, level["startSeconds"] + level["seconds"])
+    # Every monster the cycle released was killed by someone before it finished.
+    total = lambda field: sum(w["counters"][field] for w in level["waves"])
+    kills = sum(total(f) for f in ("killsByHero", "killsByTower", "killsByGunner", "killsByThorns"))
+    if kills != total("monstersReleased") or total("killsByTower") <= 0:
+        fail(f"the kills by whom ({kills}) are not the monsters released ({total('monstersReleased')})")
 
 
 def check_store(level, visit):
