@@ -37,7 +37,8 @@ def plot_kills(report, waves, out):
         values = [kills(w, field) for _, w in waves]
         ax.bar(xs, values, bottom=bottom, label=name)
         bottom = [b + v for b, v in zip(bottom, values)]
-    ax.plot(xs, [w["released"] for _, w in waves], "k.", label="released")
+    released = [w["counters"].get("monstersReleased") for _, w in waves]
+    ax.plot(xs, [r if r is not None else w["released"] for r, (_, w) in zip(released, waves)], "k.", label="released")
     ax.set_xticks(list(xs))
     ax.set_xticklabels([f"{c}.{w['wave']}" for c, w in waves], rotation=90, fontsize=6)
     ax.set_xlabel("cycle.wave")
