@@ -100,6 +100,7 @@ bool NullAudio::IsPlaying(SourceId id) const {
 }
 
 void NullAudio::Note(const Source& source, const AudioClip& clip, float volume, bool oneShot) {
+    if (played_.size() >= 2 * kPlayedKept) played_.erase(played_.begin(), played_.end() - kPlayedKept);
     played_.push_back({clip.name(), volume, source.owner, GameClock(), oneShot, source.spatialBlend});
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The headless backend, and the fallback when no sound device opens. It plays nothing but keeps
 // time: a source is playing for its clip's length (for ever when looping), and every play is
-// written down so tests and scripts can check what would have been heard.
+// written down so tests and scripts can check what would have been heard (the latest ones: a run
+// of hours keeps no more than kPlayedKept to kPlayedKept * 2 of them).
 //
 // Playback runs on the engine's unscaled clock, as a device would: sound goes on while the game
 // is paused (time scale 0), so the music keeps playing and its tracks still end and change.
@@ -24,6 +25,8 @@ struct PlayedSound {
 
 class NullAudio final : public AudioBackend {
 public:
+    static constexpr std::size_t kPlayedKept = 10000;
+
     const char* name() const override { return "null"; }
 
     SourceId CreateSource() override;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <string>
 
 namespace qv {
 namespace {
@@ -38,7 +39,7 @@ void Log::Write(LogLevel level, std::string_view text) {
         s.file << prefix(level) << text << '\n';
         s.file.flush();
     }
-    for (LogCapture* c : s.captures) c->lines_.push_back({level, std::string(text)});
+    for (LogCapture* c : s.captures) c->Add(level, text);
 }
 
 void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
@@ -60,6 +61,15 @@ LogCapture::LogCapture() { state().captures.push_back(this); }
 LogCapture::~LogCapture() {
     auto& list = state().captures;
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
+}
+
+void LogCapture::Add(LogLevel level, std::string_view text) {
+    if (lines_.size() >= 2 * kLinesKept) {
+        const std::size_t dropped = lines_.size() - kLinesKept + 1;
+        lines_.erase(lines_.begin(), lines_.begin() + static_cast<std::ptrdiff_t>(dropped));
+        lines_.insert(lines_.begin(), {LogLevel::Warning, std::to_string(dropped) + " older log lines dropped"});
+    }
+    lines_.push_back({level, std::string(text)});
 }
 
 std::vector<LogLine> LogCapture::take() {

@@ -28,8 +28,12 @@ void CloseFile();
 }  // namespace Log
 
 // Collects every line logged while it lives (several captures may be alive at once).
+// The lines logged since it was made or last taken; a capture nobody takes keeps no more than
+// kLinesKept to kLinesKept * 2 of the latest, after a warning of how many older ones went.
 class LogCapture {
 public:
+    static constexpr std::size_t kLinesKept = 20000;
+
     LogCapture();
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
@@ -42,6 +46,7 @@ public:
 
 private:
     friend void Log::Write(LogLevel, std::string_view);
+    void Add(LogLevel level, std::string_view text);
     std::vector<LogLine> lines_;
 };
 

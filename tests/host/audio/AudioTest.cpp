@@ -132,6 +132,16 @@ TEST_F(AudioTest, PlayIsRecordedAndLastsTheClipsLength) {
     EXPECT_EQ(played().size(), 2u);
 }
 
+// Hours of headless play keep only the latest plays written down, never all of them.
+TEST_F(AudioTest, TheRecordOfPlaysKeepsTheLatestOnly) {
+    AudioSource* s = source("Sfx", "blip");
+    const std::size_t plays = 2 * NullAudio::kPlayedKept + 5;
+    for (std::size_t i = 0; i < plays; ++i) s->PlayOneShot({"blip"}, i + 1 == plays ? 0.25f : 1.0f);
+    EXPECT_LE(played().size(), 2 * NullAudio::kPlayedKept);
+    EXPECT_GE(played().size(), NullAudio::kPlayedKept);
+    EXPECT_FLOAT_EQ(played().back().volume, 0.25f);
+}
+
 TEST_F(AudioTest, OneShotsOverlapAtTheSourceVolumeTimesTheScale) {
     AudioSource* s = source("Sfx", "long");
     s->volume = 0.5f;
