@@ -5,6 +5,7 @@
 
 #include "audio/SfxController.h"
 #include "core/GameManager.h"
+#include "core/GameSettings.h"
 #include "core/ResourceManager.h"
 #include "core/SaveManager.h"
 #include "core/Wrapping.h"
@@ -120,7 +121,7 @@ void ChunkController::OpenExploreMenuIfNeeded() {
 }
 
 void ChunkController::Update() {
-    if (Input::GetKeyDown("e") && isReadyBuy && state != ChunkState::Active) RequestToBuyChunk();
+    if (Input::GetKeyDown(GameSettings::BuyKey()) && isReadyBuy && state != ChunkState::Active) RequestToBuyChunk();
     GameManager* gm = GameManager::Instance();
     UiManager* ui = gm ? gm->uiManager() : nullptr;
     if (isReadyBuy) {

@@ -29,6 +29,11 @@ public:
 
     // Screen pixels per canvas pixel on a screen of `screenSize`.
     static float ScaleFor(Vec2 screenSize);
+    // The player's enlargement of every screen-space canvas (1 is none): each rectangle keeps its
+    // anchors and grows about them, its offsets and size multiplied. World-space canvases keep
+    // their size. Values outside 0.5 to 2 are refused (false, nothing changed).
+    static bool SetScreenScale(float factor);
+    static float screenScale();
     // The canvas's own rectangle in screen pixels; empty when it is not on screen now.
     std::optional<UiRect> ScreenRect(Vec2 screenSize) const;
 
