@@ -48,7 +48,8 @@ def setting_row(index, name, caption, kind, value, x, y):
 
 
 def settings_canvas():
-    """The panel's canvas over every dialog, closed at start."""
+    """The panel's canvas over every dialog, closed at start; it keeps its size whatever the UI
+    scale, so that all of it stays on the screen to change the scale back."""
     rows, values, marks = [], [], []
     placed = [(r, 40, TOP - k * ROW_H) for k, r in enumerate(GAME_ROWS)]
     language_y = TOP - len(GAME_ROWS) * ROW_H
@@ -67,8 +68,10 @@ def settings_canvas():
         button("CloseButton", at([1, 1], [-24, -18], [150, 56], [1, 1]), "关闭",
                [call("Close", ROOT, "SettingsMenu")], GREY, 28)] + rows, hit=True)
     panel = box("Panel", stretch(), DIM, [card], hit=True, active=False)
-    return canvas(ROOT, 40, [panel], [{"class": "SettingsMenu", "realPart": f"{ROOT}/Panel", "valueGo": values,
-                                       "focusGo": marks}])
+    layer = canvas(ROOT, 40, [panel], [{"class": "SettingsMenu", "realPart": f"{ROOT}/Panel", "valueGo": values,
+                                        "focusGo": marks}])
+    layer["components"][0]["followScreenScale"] = False
+    return layer
 
 
 def open_settings():

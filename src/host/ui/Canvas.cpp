@@ -47,7 +47,8 @@ void Canvas::Describe(ClassInfo<Canvas>& c) {
     c.field("renderMode", &Canvas::renderMode)
         .field("sortingOrder", &Canvas::sortingOrder)
         .field("worldOffset", &Canvas::worldOffset)
-        .field("giveWay", &Canvas::giveWay);
+        .field("giveWay", &Canvas::giveWay)
+        .field("followScreenScale", &Canvas::followScreenScale);
 }
 
 }  // namespace qv

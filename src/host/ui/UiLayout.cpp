@@ -80,7 +80,8 @@ std::vector<PlacedCanvas> PlaceCanvases(Vec2 screenSize) {
     for (Canvas* canvas : ShownCanvases()) {
         if (ScaledToNothing(canvas->gameObject())) continue;
         const std::optional<UiRect> rect = canvas->ScreenRect(screenSize);
-        const float own = InWorld(*canvas) ? scale : scale * Canvas::screenScale();
+        const bool grows = !InWorld(*canvas) && canvas->followScreenScale;
+        const float own = grows ? scale * Canvas::screenScale() : scale;
         if (rect) placed.push_back({canvas, UiElement{&canvas->gameObject(), *rect, own}});
     }
     GiveWay(placed);

@@ -170,10 +170,13 @@ TEST_F(UiTest, AScreenCanvasCoversTheScreenAndScalesWithItsHeight) {
 }
 
 // The player's UI scale: a corner's panel grows away from its corner and keeps its distance in
-// proportion, a centred one grows about the centre, a whole-screen layer stays the screen.
-// Out-of-range factors change nothing.
+// proportion, a centred one grows about the centre, a whole-screen layer stays the screen; a
+// canvas that does not follow the scale keeps its size. Out-of-range factors change nothing.
 TEST_F(UiTest, TheScreenScaleGrowsEachRectangleAboutItsAnchors) {
     GameObject* hud = canvas("Hud");
+    GameObject* fixed = canvas("Fixed");
+    fixed->GetComponent<Canvas>()->followScreenScale = false;
+    GameObject* kept = box("Kept", fixed, {0, 1}, {18, -76}, {60, 60});
     GameObject* corner = box("Corner", hud, {0, 1}, {18, -76}, {60, 60});
     GameObject* centre = box("Centre", hud, {0.5f, 0.5f}, {0, -40}, {280, 80});
     GameObject* layer = make("Layer", hud);
@@ -194,6 +197,7 @@ TEST_F(UiTest, TheScreenScaleGrowsEachRectangleAboutItsAnchors) {
         ExpectRect(rectOf(corner), c.corner);
         ExpectRect(rectOf(centre), c.centre);
         ExpectRect(rectOf(layer), {0, 0, 1280, 720});
+        ExpectRect(rectOf(kept), cases[0].corner);
     }
     for (float refused : {0.0f, 0.4f, 2.5f, std::numeric_limits<float>::quiet_NaN()}) {
         EXPECT_FALSE(Canvas::SetScreenScale(refused)) << refused;
