@@ -5,6 +5,7 @@
 
 #include "audio/SoundChoice.h"
 #include "core/GameManager.h"
+#include "core/GameSettings.h"
 #include "host/core/Engine.h"
 #include "host/core/Log.h"
 #include "host/core/Time.h"
@@ -53,12 +54,20 @@ void MusicManager::Start() {
 
 void MusicManager::SetMenuVolume() {
     const GameManager* gm = GameManager::Instance();
-    volume = defaultVolumeMenu * (gm ? gm->globalVolume : 1.0f);
+    volume = defaultVolumeMenu * (gm ? gm->globalVolume : 1.0f) * GameSettings::MusicShare();
 }
 
 void MusicManager::SetMainVolume() {
     const GameManager* gm = GameManager::Instance();
-    volume = defaultVolumeMain * (gm ? gm->globalVolume : 1.0f);
+    volume = defaultVolumeMain * (gm ? gm->globalVolume : 1.0f) * GameSettings::MusicShare();
+}
+
+// A level's music stays at the level's loudness.
+void MusicManager::RefreshVolume() {
+    const GameManager* gm = GameManager::Instance();
+    if (gm && gm->gameState == GameState::MainScene) SetMainVolume();
+    else SetMenuVolume();
+    if (AudioSource* playing = currentMusic.get()) playing->volume = volume;
 }
 
 void MusicManager::SetSourceVolume(float v) {

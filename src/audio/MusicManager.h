@@ -42,9 +42,12 @@ public:
     bool completelyBattle = false;
     float volume = defaultVolumeMenu;
 
-    // The volume of the menus and of a level, times the master switch; the next track takes it.
+    // The volume of the menus and of a level, times the master switch and the player's music
+    // volume; the next track takes it.
     void SetMenuVolume();
     void SetMainVolume();
+    // The volume of the scene now (a level's or the menus'), at once on the playing track.
+    void RefreshVolume();
     // From silence up to `volume` (on) or from `volume` down to silence, over `duration`.
     void FadeMusic(bool isTargetOn, float duration);
     // A wave begins / is over: the music fades out, then the other phase's track fades in.

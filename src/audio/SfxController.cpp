@@ -2,6 +2,7 @@
 
 #include "audio/SoundChoice.h"
 #include "core/GameManager.h"
+#include "core/GameSettings.h"
 #include "host/core/Log.h"
 
 namespace qv {
@@ -52,7 +53,7 @@ void SfxController::Play(const Sound& sound) {
     if (!effects || !player || !player->isActiveAndEnabled()) return;
     if (sound.flat) player->spatialBlend = 0.0f;
     const AudioClipRef clip = SelectAudio(effects->*sound.clips, false);
-    if (!clip.empty()) player->PlayOneShot(clip, effects->defaultVolume * sound.factor);
+    if (!clip.empty()) player->PlayOneShot(clip, effects->defaultVolume * sound.factor * GameSettings::EffectShare());
 }
 
 void SfxController::ResPoint2HitSFX() { Play({"ResPoint2HitSFX", &SfxManager::resPointHit2, 1.0f}); }

@@ -20,6 +20,7 @@
 #include "ui/ButtonMenuController.h"
 #include "ui/ExtendCanvasController.h"
 #include "ui/LeaveMenuController.h"
+#include "ui/SettingsMenu.h"
 #include "ui/UiAnimators.h"
 #include "ui/UiManager.h"
 #include "ui/UpgradeMenus.h"
@@ -48,6 +49,7 @@ void RegisterGameClasses() {
     Registry::Add<UiManager>("UiManager");
     Registry::Add<ButtonMenuController>("ButtonMenuController");
     Registry::Add<LeaveMenuController>("LeaveMenuController");
+    Registry::Add<SettingsMenu>("SettingsMenu");
     Registry::Add<ExtendCanvasController>("ExtendCanvasController");
     Registry::Add<SfxManager>("SfxManager");
     Registry::Add<SfxController>("SfxController");

@@ -11,6 +11,7 @@
 #include "audio/SfxController.h"
 #include "audio/SfxManager.h"
 #include "combat/WaveManager.h"
+#include "core/GameSettings.h"
 #include "core/GlobalUpgradeManager.h"
 #include "core/ResourceManager.h"
 #include "core/SaveManager.h"
@@ -23,6 +24,7 @@
 #include "host/input/Input.h"
 #include "host/scene/SceneLoader.h"
 #include "ui/ButtonMenuController.h"
+#include "ui/SettingsMenu.h"
 #include "ui/UiManager.h"
 #include "world/ChunkController.h"
 #include "world/PlayerController.h"
@@ -446,7 +448,7 @@ void GameManager::MainSceneKeys() {
         Finish();
         PlayMoneySound();
     }
-    if (Input::GetKeyDown("escape"))
+    if (Input::GetKeyDown(GameSettings::PauseKey()) && !SettingsMenu::TakesKeys())
         if (UiManager* ui = uiManager()) ui->ChangePauseState();
 }
 

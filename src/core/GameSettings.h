@@ -1,8 +1,10 @@
 #pragma once
 // The player's own settings: game speed, volumes, UI scale, the window, key bindings and the
 // optional aids (wave preview, range rings, the attack marker, cycle statistics, pausing when
-// the window loses focus). Kept apart from the save: a new game's reset leaves them as they
-// are. Each default leaves the game exactly as it plays without settings.
+// the window loses focus). Kept apart from the save, in a store of their own beside it
+// (Storage::Settings, keys "settings.<field>"): a new game's reset leaves them as they are. Read
+// when the manager's object wakes, written and flushed at each change. Each default leaves the
+// game exactly as it plays without settings.
 #include <string>
 
 #include "host/core/Component.h"
@@ -14,6 +16,9 @@ class GameSettings final : public Component {
 public:
     static constexpr int kMinSpeed = 1;
     static constexpr int kMaxSpeed = 3;
+    static constexpr int kMinUiScale = 75;
+    static constexpr int kMaxUiScale = 150;
+    static constexpr const char* kKeyPrefix = "settings.";
 
     int gameSpeed = 1;          // fixed 1/60 s frames per shown frame: 1, 2 or 3
     int musicVolume = 100;      // per cent, on top of the scene's own loudness and the master switch
@@ -38,6 +43,23 @@ public:
 
     // The settings of the run (on the manager's object); none before the manager exists.
     static GameSettings* Current();
+
+    // Reads the settings store into the fields and puts them into effect. A stored value out of
+    // range or of the wrong kind is logged with its key and the field keeps its default.
+    void Load();
+    // Writes every field to the settings store, flushes it, and puts the fields into effect.
+    void Save();
+    // The fields into effect: the window, the frame cap, the UI scale, the walk keys, the music.
+    void Apply() const;
+
+    // What the sound and the controls read: the defaults while there are no settings.
+    static float MusicShare();   // musicVolume as a factor, 0 to 1
+    static float EffectShare();  // effectVolume as a factor
+    static std::string BuyKey();
+    static std::string PauseKey();
+
+    void Awake() override { Load(); }
+    void OnDestroy() override;
 
     static void Describe(ClassInfo<GameSettings>& c);
 };

@@ -515,12 +515,7 @@ void UiManager::OnVolumeButtonClick() {
     const bool turnOff = gm->globalVolume == 1.0f;
     gm->globalVolume = turnOff ? 0.0f : 1.0f;
     SetSprite(volumeImage, turnOff ? volumeOffIcon : volumeOnIcon);
-    MusicManager* music = gm->musicManager();
-    if (!music) return;
-    // A level's music stays at the level's loudness when the sound comes back on.
-    if (gm->gameState == GameState::MainScene) music->SetMainVolume();
-    else music->SetMenuVolume();
-    if (AudioSource* playing = music->currentMusic.get()) playing->volume = music->volume;
+    if (MusicManager* music = gm->musicManager()) music->RefreshVolume();
 }
 
 void UiManager::FadeMusic(bool isTargetOn, float t) {

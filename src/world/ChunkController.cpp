@@ -5,6 +5,7 @@
 
 #include "audio/SfxController.h"
 #include "core/GameManager.h"
+#include "core/GameSettings.h"
 #include "core/ResourceManager.h"
 #include "core/SaveManager.h"
 #include "core/Wrapping.h"
@@ -12,6 +13,7 @@
 #include "host/physics/Collider.h"
 #include "ui/EmphasizeAnimator.h"
 #include "ui/FadeAppearAnimator.h"
+#include "ui/SettingsMenu.h"
 #include "ui/UiManager.h"
 
 namespace qv {
@@ -120,7 +122,9 @@ void ChunkController::OpenExploreMenuIfNeeded() {
 }
 
 void ChunkController::Update() {
-    if (Input::GetKeyDown("e") && isReadyBuy && state != ChunkState::Active) RequestToBuyChunk();
+    // The settings panel takes the keys while it is open (a key being bound, say).
+    if (isReadyBuy && state != ChunkState::Active && Input::GetKeyDown(GameSettings::BuyKey()) && !SettingsMenu::TakesKeys())
+        RequestToBuyChunk();
     GameManager* gm = GameManager::Instance();
     UiManager* ui = gm ? gm->uiManager() : nullptr;
     if (isReadyBuy) {

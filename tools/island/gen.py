@@ -21,6 +21,7 @@ from level_ui import (button_menu, dialogs, fight_button, hud_children, leave_me
 from robot import robot_template
 from scenery import palm, rock
 from scenes import SCENES, game_manager_go
+from settings_ui import settings_canvas
 from shapes import mesh, part, rect, shade, stretch
 from towers import BODY_HALF, PLOT_HALF, TEMPLATES as TOWERS, TOWN_CENTER
 from ui import button_label, fade_layer, ledger, resource_bar
@@ -779,7 +780,7 @@ def scene():
     island = {"name": "Island", "children": [chunk_instance(x, z) for z in range(-2, 3) for x in range(-2, 3)]}
     return {"objects": [game_manager(), sun(), water(), shore(), island, hero(), camera(), hud(),
                         wave_info(), upgrade_menus(tower_paths(), facility_paths()), button_menu(), dialogs(), leave_menu(),
-                        fade_layer()]}
+                        settings_canvas(), fade_layer()]}
 
 
 def write(path, data):

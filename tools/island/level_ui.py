@@ -2,6 +2,7 @@
 exit top left, the short tips, the status buttons with the advance panel (ButtonMenu), the
 dialogs, the leave question (LeaveMenu), the fight-at-once button under the wave window, the
 facilities' upgrade menus, and the UI manager's fields that name them."""
+from settings_ui import open_settings
 from shapes import rect, stretch
 from ui import (BLUE, CENTRE, DIM, GOLD, GREEN, GREY, ORANGE, PANEL, RED, SOFT, TIP_COLOURS, TIP_TEXTS, WHITE, at, box,
                 button, call, canvas, dialog, label, node, tip_paths, tips)
@@ -93,7 +94,8 @@ def pause_layer():
     """Shown while the game is paused, over the game and the HUD, with its own way back."""
     return box("PauseBG", stretch(), [0.02, 0.03, 0.06, 0.5], [
         label("Title", at([0.5, 0.5], [0, 70], [600, 90]), "游戏已暂停", 64, GOLD),
-        button("ContinueButton", at([0.5, 0.5], [0, -40], [280, 80]), "继续游戏", ["ChangePauseState"], GREEN, 32)],
+        button("ContinueButton", at([0.5, 0.5], [0, -40], [280, 80]), "继续游戏", ["ChangePauseState"], GREEN, 32),
+        button("SettingsButton", at([0.5, 0.5], [0, -140], [280, 80]), "设置", [open_settings()], BLUE, 32)],
         hit=True, active=False)
 
 

@@ -3,6 +3,7 @@ lose scene, and the kept manager object (template GameManagerGO). Each scene has
 "GameManager" object with the UI manager, the sound player and the resource ledger; its UI
 manager's fields name the scene's menus, and the buttons call its operations."""
 from scenery import DAY, DUSK, GOLDEN, MORNING, NIGHT, backdrop
+from settings_ui import open_settings, settings_canvas
 from shapes import rect, stretch
 from store import global_store
 from ui import (BLUE, CENTRE, DARK, GOLD, GREEN, GREY, ORANGE, PANEL, RED, SOFT, VIOLET, WHITE, at, box, button,
@@ -28,11 +29,11 @@ def manager(ui_fields, bar="UI/ResourceBar"):
         ledger(bar)]}
 
 
-def menu_scene(objects_ui, ui_fields, light, yaw=0.0, aside=0.0):
+def menu_scene(objects_ui, ui_fields, light, yaw=0.0, aside=0.0, extra=()):
     """A scene of menus over the islet: the manager object, the islet, the screen UI (with the
-    counters it may not show) and the fade."""
+    counters it may not show), any canvases of its own and the fade."""
     ui = canvas("UI", 10, objects_ui)
-    return {"objects": [manager(ui_fields)] + backdrop(light, yaw, aside) + [ui, fade_layer()]}
+    return {"objects": [manager(ui_fields)] + backdrop(light, yaw, aside) + [ui] + list(extra) + [fade_layer()]}
 
 
 # Menus on the left of the screen, the islet on the right: the centre of the menus' column.
@@ -62,7 +63,8 @@ def column(buttons, y0, step=96, width=340, height=78, size=32):
 def title_scene():
     keys = column([("ContinueButton", "继续游戏", ["PlayGame"], GREEN),
                    ("NewGameButton", "新游戏", ["OpenNewGameMenu"], ORANGE),
-                   ("ExitButton", "退出游戏", ["OpenExitMenu"], GREY)], y0=-40)
+                   ("SettingsButton", "设置", [open_settings()], BLUE),
+                   ("ExitButton", "退出游戏", ["OpenExitMenu"], GREY)], y0=0, step=90)
     version = node("Version", at([1, 0], [-20, 14], [400, 30]),
                    [{"class": "Text", "text": "", "fontSize": 20, "alignment": "LowerRight",
                      "color": [1, 1, 1, 0.75]}, {"class": "VersionManager"}])
@@ -75,7 +77,8 @@ def title_scene():
                     ("CancelButton", "取消", ["CloseExitMenu", "ChangePauseState"], GREY)])
     ui = [hidden_bar()] + title_block("Quorvale", "开拓小岛 · 建造防线 · 抵御怪潮", anchor=(0, 1), x=LEFT) + keys + \
         [version, new_game, leave]
-    return menu_scene(ui, {"newGameMenuGo": "UI/NewGameMenu", "exitMenuGo": "UI/ExitMenu"}, DAY, aside=5.5)
+    return menu_scene(ui, {"newGameMenuGo": "UI/NewGameMenu", "exitMenuGo": "UI/ExitMenu"}, DAY, aside=5.5,
+                      extra=[settings_canvas()])
 
 
 # ---- The mode choice -------------------------------------------------------------------------

@@ -29,6 +29,8 @@ struct AppState {
     std::atomic<bool> quitRequested{false};
     std::atomic<int> quitStatus{0};
     std::atomic<int> frameRate{Application::kDefaultFrameRate};
+    std::atomic<bool> frameRateCapped{true};
+    std::atomic<bool> fullScreen{false};
 
     std::mutex mutex;  // guards everything below
     fs::path dataOverride;
@@ -151,6 +153,11 @@ int Application::targetFrameRate() { return state().frameRate; }
 void Application::SetTargetFrameRate(int fps) {
     state().frameRate = fps > 0 ? fps : kDefaultFrameRate;
 }
+
+bool Application::frameRateCapped() { return state().frameRateCapped; }
+void Application::SetFrameRateCapped(bool capped) { state().frameRateCapped = capped; }
+bool Application::fullScreenWanted() { return state().fullScreen; }
+void Application::SetFullScreenWanted(bool full) { state().fullScreen = full; }
 
 fs::path Application::dataDirectory() {
     {

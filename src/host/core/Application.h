@@ -24,6 +24,14 @@ public:
     static int targetFrameRate();
     // A non-positive rate puts the default back.
     static void SetTargetFrameRate(int fps);
+    // Whether the window's loop waits to show no more than targetFrameRate frames a second (on
+    // unless told); uncapped it shows as fast as it draws.
+    static bool frameRateCapped();
+    static void SetFrameRateCapped(bool capped);
+    // Whether the player wants the window to fill the screen: the desktop face follows it (its own
+    // full-screen key flips it too), headless ignores it.
+    static bool fullScreenWanted();
+    static void SetFullScreenWanted(bool full);
 
     // Where saves, the log and the device id live: the directory given by --data-dir, else
     // $XDG_DATA_HOME/quorvale, else $HOME/.local/share/quorvale. Whoever writes there creates it.

@@ -45,10 +45,15 @@ struct Desktop {
     Renderer renderer;
 
     Desktop(DesktopWindow& w, Engine& e) : window(w), engine(e) {
-        events.onToggleFullscreen = [this] { window.ToggleFullscreen(); };
+        events.onToggleFullscreen = [] { Application::SetFullScreenWanted(!Application::fullScreenWanted()); };
         events.onResized = [this] { Resized(); };
         renderer.SetPresent([this] { window.Swap(); });
         Resized();
+    }
+    // The window follows what the game (or the full-screen key) asked for.
+    void FollowFullScreen() {
+        const bool wanted = Application::fullScreenWanted();
+        if (window.isFullscreen() != wanted) window.SetFullscreen(wanted);
     }
     void Resized() {
         const glm::ivec2 drawable = window.drawableSize();
@@ -146,6 +151,7 @@ void Play(Desktop& d, double frameTime) {
     double backlog = frameTime;  // the first pass shows a frame at once
     Clock::time_point last = Clock::now();
     while (!Application::isQuitRequested()) {
+        d.FollowFullScreen();
         const Clock::time_point start = Clock::now();
         const int due = FramesDue(std::chrono::duration<double>(start - last).count(), frameTime, kMaxFramesPerShow, backlog);
         last = start;
@@ -159,7 +165,7 @@ void Play(Desktop& d, double frameTime) {
             d.renderer.Render();  // a shown frame with no game frame due: the latest again
         }
         const auto next = start + std::chrono::duration_cast<Clock::duration>(showEvery());
-        if (Clock::now() < next) std::this_thread::sleep_until(next);
+        if (Application::frameRateCapped() && Clock::now() < next) std::this_thread::sleep_until(next);
     }
 }
 

@@ -110,10 +110,9 @@ glm::ivec2 DesktopWindow::drawableSize() const {
     return {w, h};
 }
 
-void DesktopWindow::ToggleFullscreen() {
-    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-}
+bool DesktopWindow::isFullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
+
+void DesktopWindow::SetFullscreen(bool full) { SDL_SetWindowFullscreen(window_, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0); }
 
 void DesktopWindow::Swap() { SDL_GL_SwapWindow(window_); }
 

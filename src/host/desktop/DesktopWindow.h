@@ -33,7 +33,8 @@ public:
 
     Vec2 windowSize() const;
     glm::ivec2 drawableSize() const;
-    void ToggleFullscreen();
+    bool isFullscreen() const;
+    void SetFullscreen(bool full);
     void Swap();
     SDL_Window* sdl() const { return window_; }
 

@@ -26,6 +26,8 @@ Input& Input::current() {
     return *currentInput;
 }
 
+bool Input::exists() { return currentInput != nullptr; }
+
 bool Input::IsKeyName(std::string_view key) {
     if (key.size() == 1) return (key[0] >= 'a' && key[0] <= 'z') || (key[0] >= '0' && key[0] <= '9');
     for (const char* n : kNamedKeys)
@@ -38,12 +40,32 @@ bool Input::GetKeyDown(std::string_view key) { return current().down_.contains(s
 bool Input::GetKeyUp(std::string_view key) { return current().up_.contains(std::string(key)); }
 Vec2 Input::joystick() { return current().joystick_; }
 
+Input::AxisKeys* Input::AxisNamed(std::string_view axis) {
+    if (axis == "Horizontal") return &horizontal_;
+    if (axis == "Vertical") return &vertical_;
+    return nullptr;
+}
+
 float Input::GetAxisRaw(std::string_view axis) {
-    auto held = [](std::string_view a, std::string_view b) { return GetKey(a) || GetKey(b); };
-    float v = 0.0f;
-    if (axis == "Horizontal") v = (held("d", "right") ? 1.0f : 0.0f) - (held("a", "left") ? 1.0f : 0.0f);
-    else if (axis == "Vertical") v = (held("w", "up") ? 1.0f : 0.0f) - (held("s", "down") ? 1.0f : 0.0f);
-    return v;
+    const AxisKeys* keys = current().AxisNamed(axis);
+    if (!keys) return 0.0f;
+    auto held = [](const std::string& a, const std::string& b) { return GetKey(a) || GetKey(b); };
+    return (held(keys->positive, keys->positiveArrow) ? 1.0f : 0.0f) -
+           (held(keys->negative, keys->negativeArrow) ? 1.0f : 0.0f);
+}
+
+bool Input::SetAxisKeys(std::string_view axis, std::string_view negative, std::string_view positive) {
+    AxisKeys* keys = current().AxisNamed(axis);
+    if (!keys || !IsKeyName(negative) || !IsKeyName(positive)) return false;
+    keys->negative = std::string(negative);
+    keys->positive = std::string(positive);
+    return true;
+}
+
+std::string Input::AnyKeyDown() {
+    const auto& down = current().down_;
+    if (down.empty()) return "";
+    return *std::min_element(down.begin(), down.end());
 }
 
 void Input::QueueKeyDown(std::string_view key) { queue_.push_back({std::string(key), true, false}); }

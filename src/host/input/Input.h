@@ -27,12 +27,18 @@ public:
     ~Input() override;
 
     static Input& current();
+    static bool exists();
 
     // The game's view, valid for the whole frame.
     static bool GetKey(std::string_view key);
     static bool GetKeyDown(std::string_view key);
     static bool GetKeyUp(std::string_view key);
     static float GetAxisRaw(std::string_view axis);  // -1, 0 or 1
+    // The keys of an axis ("Horizontal": a and d, "Vertical": s and w unless told); the arrows
+    // move it too, whatever its keys. False, nothing changed, for an unknown axis or key name.
+    static bool SetAxisKeys(std::string_view axis, std::string_view negative, std::string_view positive);
+    // A key that went down this frame (the first by name when several did); empty when none.
+    static std::string AnyKeyDown();
     static Vec2 joystick();                           // length 5 is full speed
     static int touchCount();
     static Touch GetTouch(int index);  // 0 <= index < touchCount()
@@ -65,7 +71,14 @@ private:
     };
     void ApplyTouches();
 
+    struct AxisKeys {
+        std::string negative, positive, negativeArrow, positiveArrow;
+    };
+    AxisKeys* AxisNamed(std::string_view axis);
+
     std::unordered_set<std::string> held_, down_, up_;
+    AxisKeys horizontal_{"a", "d", "left", "right"};
+    AxisKeys vertical_{"s", "w", "down", "up"};
     Vec2 joystick_{0.0f};
     std::vector<TouchEvent> touchQueue_;
     std::vector<Touch> touches_;  // every finger on the screen, in the order they came down

@@ -151,18 +151,22 @@ KeyValueStore::KeyValueStore(fs::path file) : file_(std::move(file)) {
 
 KeyValueStore::~KeyValueStore() { Close(); }
 
-int KeyValueStore::GetInt(const std::string& key) const {
+int KeyValueStore::GetInt(const std::string& key) const { return FindInt(key).value_or(0); }
+
+std::string KeyValueStore::GetString(const std::string& key) const { return FindString(key).value_or(std::string()); }
+
+std::optional<int> KeyValueStore::FindInt(const std::string& key) const {
     auto it = values_.find(key);
-    if (it == values_.end()) return 0;
+    if (it == values_.end()) return std::nullopt;
     const int* value = std::get_if<int>(&it->second);
-    return value ? *value : 0;
+    return value ? std::optional<int>(*value) : std::nullopt;
 }
 
-std::string KeyValueStore::GetString(const std::string& key) const {
+std::optional<std::string> KeyValueStore::FindString(const std::string& key) const {
     auto it = values_.find(key);
-    if (it == values_.end()) return {};
+    if (it == values_.end()) return std::nullopt;
     const std::string* value = std::get_if<std::string>(&it->second);
-    return value ? *value : std::string();
+    return value ? std::optional<std::string>(*value) : std::nullopt;
 }
 
 void KeyValueStore::SetInt(const std::string& key, int value) {

@@ -38,6 +38,9 @@ public:
 
     int GetInt(const std::string& key) const;             // missing (or stored as text) reads 0
     std::string GetString(const std::string& key) const;  // missing (or stored as integer) reads ""
+    // The value when the key holds one of that kind; nothing when it is missing or of the other kind.
+    std::optional<int> FindInt(const std::string& key) const;
+    std::optional<std::string> FindString(const std::string& key) const;
     void SetInt(const std::string& key, int value);
     void SetString(const std::string& key, const std::string& value);
     bool HasKey(const std::string& key) const;

@@ -10,9 +10,14 @@ std::unique_ptr<KeyValueStore>& store() {
     static std::unique_ptr<KeyValueStore> s;
     return s;
 }
+std::unique_ptr<KeyValueStore>& settingsStore() {
+    static std::unique_ptr<KeyValueStore> s;
+    return s;
+}
 }  // namespace
 
 std::filesystem::path Storage::File() { return Application::dataDirectory() / "prefs.db"; }
+std::filesystem::path Storage::SettingsFile() { return Application::dataDirectory() / "settings.sqlite"; }
 
 void Storage::Open() { Get(); }
 
@@ -21,6 +26,14 @@ KeyValueStore& Storage::Get() {
     return *store();
 }
 
-void Storage::Close() { store().reset(); }
+KeyValueStore& Storage::Settings() {
+    if (!settingsStore()) settingsStore() = std::make_unique<KeyValueStore>(SettingsFile());
+    return *settingsStore();
+}
+
+void Storage::Close() {
+    store().reset();
+    settingsStore().reset();
+}
 
 }  // namespace qv

@@ -5,7 +5,19 @@
 
 namespace qv {
 
+namespace {
+float screenScaleFactor = 1.0f;
+}  // namespace
+
 float Canvas::ScaleFor(Vec2 screenSize) { return screenSize.y / kReferenceHeight; }
+
+bool Canvas::SetScreenScale(float factor) {
+    if (!(factor >= 0.5f && factor <= 2.0f)) return false;
+    screenScaleFactor = factor;
+    return true;
+}
+
+float Canvas::screenScale() { return screenScaleFactor; }
 
 std::optional<UiRect> Canvas::ScreenRect(Vec2 screenSize) const {
     if (screenSize.x <= 0.0f || screenSize.y <= 0.0f) return std::nullopt;
@@ -35,7 +47,8 @@ void Canvas::Describe(ClassInfo<Canvas>& c) {
     c.field("renderMode", &Canvas::renderMode)
         .field("sortingOrder", &Canvas::sortingOrder)
         .field("worldOffset", &Canvas::worldOffset)
-        .field("giveWay", &Canvas::giveWay);
+        .field("giveWay", &Canvas::giveWay)
+        .field("followScreenScale", &Canvas::followScreenScale);
 }
 
 }  // namespace qv

@@ -26,9 +26,15 @@ public:
     int sortingOrder = 0;
     Vec3 worldOffset{0.0f};  // world units, world-space canvases only
     bool giveWay = false;    // world-space canvases only
+    bool followScreenScale = true;  // screen-space: grows with the player's UI scale (a panel that must always fit does not)
 
     // Screen pixels per canvas pixel on a screen of `screenSize`.
     static float ScaleFor(Vec2 screenSize);
+    // The player's enlargement of the screen-space canvases that follow it (1 is none): each
+    // rectangle keeps its anchors and grows about them, its offsets and size multiplied.
+    // World-space canvases keep their size. Values outside 0.5 to 2 are refused (false, nothing changed).
+    static bool SetScreenScale(float factor);
+    static float screenScale();
     // The canvas's own rectangle in screen pixels; empty when it is not on screen now.
     std::optional<UiRect> ScreenRect(Vec2 screenSize) const;
 

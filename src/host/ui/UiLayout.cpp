@@ -80,7 +80,9 @@ std::vector<PlacedCanvas> PlaceCanvases(Vec2 screenSize) {
     for (Canvas* canvas : ShownCanvases()) {
         if (ScaledToNothing(canvas->gameObject())) continue;
         const std::optional<UiRect> rect = canvas->ScreenRect(screenSize);
-        if (rect) placed.push_back({canvas, UiElement{&canvas->gameObject(), *rect, scale}});
+        const bool grows = !InWorld(*canvas) && canvas->followScreenScale;
+        const float own = grows ? scale * Canvas::screenScale() : scale;
+        if (rect) placed.push_back({canvas, UiElement{&canvas->gameObject(), *rect, own}});
     }
     GiveWay(placed);
     return placed;

@@ -57,6 +57,27 @@ TEST_F(InputTest, RawAxesComeFromWasdAndTheArrowKeys) {
     EXPECT_EQ(Input::GetAxisRaw("Other"), 0.0f);
 }
 
+// Rebound walk keys move the axis and the old ones no longer do; the arrows always do. A bad
+// axis or key name changes nothing.
+TEST_F(InputTest, AnAxisTakesTheKeysItIsGivenAndKeepsItsArrows) {
+    ASSERT_TRUE(Input::SetAxisKeys("Vertical", "k", "i"));
+    EXPECT_FALSE(Input::SetAxisKeys("Vertical", "k", "f13"));
+    EXPECT_FALSE(Input::SetAxisKeys("Sideways", "k", "i"));
+    struct Case {
+        const char* held;
+        float vertical;
+    };
+    for (const Case& c : {Case{"i", 1}, Case{"k", -1}, Case{"w", 0}, Case{"s", 0}, Case{"up", 1}, Case{"down", -1}}) {
+        input.QueueKeyDown(c.held);
+        frames(1);
+        EXPECT_EQ(Input::GetAxisRaw("Vertical"), c.vertical) << c.held;
+        EXPECT_EQ(Input::AnyKeyDown(), c.held);
+        input.QueueKeyUp(c.held);
+        frames(1);
+        EXPECT_EQ(Input::AnyKeyDown(), "");
+    }
+}
+
 TEST_F(InputTest, TouchesGoThroughTheirPhasesWithTheirMovement) {
     input.QueueTouch(7, TouchPhase::Began, {100, 100});
     frames(1);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <limits>
 
 #include "host/core/Application.h"
 #include "host/core/Registry.h"
@@ -166,6 +167,43 @@ TEST_F(UiTest, AScreenCanvasCoversTheScreenAndScalesWithItsHeight) {
         ExpectRect(rectOf(panel, c.screen), c.panel);
         ExpectRect(rectOf(inner, c.screen), c.inner);
     }
+}
+
+// The player's UI scale: a corner's panel grows away from its corner and keeps its distance in
+// proportion, a centred one grows about the centre, a whole-screen layer stays the screen; a
+// canvas that does not follow the scale keeps its size. Out-of-range factors change nothing.
+TEST_F(UiTest, TheScreenScaleGrowsEachRectangleAboutItsAnchors) {
+    GameObject* hud = canvas("Hud");
+    GameObject* fixed = canvas("Fixed");
+    fixed->GetComponent<Canvas>()->followScreenScale = false;
+    GameObject* kept = box("Kept", fixed, {0, 1}, {18, -76}, {60, 60});
+    GameObject* corner = box("Corner", hud, {0, 1}, {18, -76}, {60, 60});
+    GameObject* centre = box("Centre", hud, {0.5f, 0.5f}, {0, -40}, {280, 80});
+    GameObject* layer = make("Layer", hud);
+    auto* rt = layer->AddComponent<RectTransform>();
+    rt->anchorMin = {0, 0};
+    rt->anchorMax = {1, 1};
+    rt->sizeDelta = {0, 0};
+    struct Case {
+        float scale;
+        UiRect corner, centre;
+    };
+    const Case cases[] = {{1.0f, {18, 584, 60, 60}, {500, 280, 280, 80}},
+                          {1.5f, {27, 516, 90, 90}, {430, 240, 420, 120}},
+                          {0.75f, {13.5f, 618, 45, 45}, {535, 300, 210, 60}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scale);
+        ASSERT_TRUE(Canvas::SetScreenScale(c.scale));
+        ExpectRect(rectOf(corner), c.corner);
+        ExpectRect(rectOf(centre), c.centre);
+        ExpectRect(rectOf(layer), {0, 0, 1280, 720});
+        ExpectRect(rectOf(kept), cases[0].corner);
+    }
+    for (float refused : {0.0f, 0.4f, 2.5f, std::numeric_limits<float>::quiet_NaN()}) {
+        EXPECT_FALSE(Canvas::SetScreenScale(refused)) << refused;
+        EXPECT_EQ(Canvas::screenScale(), 0.75f);
+    }
+    Canvas::SetScreenScale(1.0f);
 }
 
 TEST_F(UiTest, CanvasesDrawBySortingOrderAndChildrenOverTheirParents) {
