@@ -1,5 +1,6 @@
 #include "host/core/Application.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
@@ -29,6 +30,8 @@ struct AppState {
     std::atomic<bool> quitRequested{false};
     std::atomic<int> quitStatus{0};
     std::atomic<int> frameRate{Application::kDefaultFrameRate};
+    Application::SpeedReader readSpeed;  // main thread only, as the game's speed
+    Application::SpeedWriter writeSpeed;
 
     std::mutex mutex;  // guards everything below
     fs::path dataOverride;
@@ -150,6 +153,21 @@ int Application::targetFrameRate() { return state().frameRate; }
 
 void Application::SetTargetFrameRate(int fps) {
     state().frameRate = fps > 0 ? fps : kDefaultFrameRate;
+}
+
+void Application::SetGameSpeedAccess(SpeedReader read, SpeedWriter write) {
+    state().readSpeed = std::move(read);
+    state().writeSpeed = std::move(write);
+}
+
+int Application::gameSpeed() {
+    const int speed = state().readSpeed ? state().readSpeed() : 1;
+    return std::clamp(speed, 1, kMaxGameSpeed);
+}
+
+bool Application::SetGameSpeed(int speed) {
+    if (speed < 1 || speed > kMaxGameSpeed || !state().writeSpeed) return false;
+    return state().writeSpeed(speed);
 }
 
 fs::path Application::dataDirectory() {
