@@ -3,9 +3,9 @@
 // a lost focus pauses a running level once and never resumes it.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "combat/FightFunction.h"
 #include "core/GameSettings.h"
@@ -48,19 +48,21 @@ std::string GameStateOf(IslandFixture& f) {
     return s.str();
 }
 
-// The same seed and inputs: the hero walks off, two Boxers come at the town, and the schedule is
-// skipped to its last wave, whose monsters come out during the run.
+// The same seed and inputs: the hero walks off, a Giant Boxer and a Slime come at the town, and the
+// schedule is skipped to its last wave, whose monsters come out during the run.
 std::string PlayTheOpeningAt(int speed) {
     IslandFixture f;
     EXPECT_EQ(f.run("speed " + std::to_string(speed)), "ok " + std::to_string(speed));
     EXPECT_EQ(Application::gameSpeed(), speed);
-    for (int i = 0; i < 2; ++i) EXPECT_TRUE(f.run("spawn Boxer 2.5 0 2.5").starts_with("ok "));
+    for (const char* kind : {"GiantBoxer", "Slime"}) EXPECT_TRUE(f.run(std::string("spawn ") + kind + " 2.5 0 2.5").starts_with("ok "));
     EXPECT_EQ(f.run("joystick 3 4"), "ok");
     EXPECT_EQ(f.run("key press end"), "ok");
-    EXPECT_EQ(PlayShownFrames(f, 14.0), 840 / speed);
-    EXPECT_EQ(f.engine.clock().frameCount, 842);  // the fixture's first 2, then 14 s
-    EXPECT_GT(std::stoi(f.run("count EnemyController").substr(3)), 2);  // the wave's monsters are out
-    return GameStateOf(f);
+    EXPECT_EQ(PlayShownFrames(f, 4.0), 240 / speed);
+    EXPECT_EQ(f.run("count EnemyController"), "ok 2");  // on their way
+    std::string states = GameStateOf(f);
+    EXPECT_EQ(PlayShownFrames(f, 16.0), 960 / speed);
+    EXPECT_EQ(f.engine.clock().frameCount, 1202);  // the fixture's first 2, then 20 s
+    return states + "\n" + GameStateOf(f);
 }
 
 TEST(GameSpeedTest, ThreeTimesTheSpeedPlaysTheSameGameAsOnce) {

@@ -30,7 +30,7 @@ struct AppState {
     std::atomic<bool> quitRequested{false};
     std::atomic<int> quitStatus{0};
     std::atomic<int> frameRate{Application::kDefaultFrameRate};
-    Application::SpeedReader readSpeed;  // main thread only, as the game's speed
+    Application::SpeedReader readSpeed;  // the game speed: read and changed on the main thread only
     Application::SpeedWriter writeSpeed;
 
     std::mutex mutex;  // guards everything below

@@ -487,12 +487,15 @@ namespace {
 // whatever keeps the game's speed, within its range, and the window reads it back from there.
 TEST_F(ConsoleTest, FocusReachesActiveComponentsAndSpeedReachesTheGamesKeeper) {
     std::vector<std::string> journal;
-    AddRecorder(engine.CreateObject("Shown"), journal, "shown");
+    GameObject* shown = engine.CreateObject("Shown");
+    AddRecorder(shown, journal, "shown");
     GameObject* hidden = engine.CreateObject("Hidden");
     hidden->SetActive(false);
     AddRecorder(hidden, journal, "hidden");
     run({{"focus lost", "ok"}, {"focus gained", "ok"}});
     EXPECT_EQ(journal, (std::vector<std::string>{"shown:Awake", "shown:OnEnable", "shown:FocusLost", "shown:FocusGained"}));
+    engine.DestroyImmediate(shown);  // while the journal is there to hear it
+    engine.DestroyImmediate(hidden);
 
     int kept = 1;
     bool refuses = false;
