@@ -15,12 +15,14 @@
 #include "core/StartScene.h"
 #include "core/StoreController.h"
 #include "core/VersionManager.h"
+#include "host/core/Application.h"
 #include "host/core/Engine.h"
 #include "host/core/Registry.h"
 #include "ui/ButtonMenuController.h"
 #include "ui/ExtendCanvasController.h"
 #include "ui/LeaveMenuController.h"
 #include "ui/SettingsMenu.h"
+#include "ui/SpeedButtonController.h"
 #include "ui/UiAnimators.h"
 #include "ui/UiManager.h"
 #include "ui/UpgradeMenus.h"
@@ -50,6 +52,7 @@ void RegisterGameClasses() {
     Registry::Add<ButtonMenuController>("ButtonMenuController");
     Registry::Add<LeaveMenuController>("LeaveMenuController");
     Registry::Add<SettingsMenu>("SettingsMenu");
+    Registry::Add<SpeedButtonController>("SpeedButtonController");
     Registry::Add<ExtendCanvasController>("ExtendCanvasController");
     Registry::Add<SfxManager>("SfxManager");
     Registry::Add<SfxController>("SfxController");
@@ -69,6 +72,7 @@ void RegisterGameClasses() {
     RegisterWorldFacilityClasses();
     RegisterCombatClasses();
     if (Engine::exists()) Engine::current().AddFirstSceneHook(StartScene::Initialize);
+    Application::SetGameSpeedAccess(SpeedButtonController::LevelSpeed, SpeedButtonController::ChooseSpeed);
 }
 
 }  // namespace qv

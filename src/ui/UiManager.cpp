@@ -9,6 +9,7 @@
 #include "combat/TowerController.h"
 #include "combat/WaveManager.h"
 #include "core/GameManager.h"
+#include "core/GameSettings.h"
 #include "core/GlobalUpgradeManager.h"
 #include "core/ResourceManager.h"
 #include "host/core/Log.h"
@@ -506,6 +507,14 @@ void UiManager::ChangePauseState() {
     SetSprite(pauseButtonGo, isPaused ? continueIcon : pauseIcon);
     Show(pauseBGGo, isPaused);
     Time::SetTimeScale(isPaused ? 0.0f : 1.0f);
+}
+
+// A level left for another window pauses, if the player wants that, and waits for the player to
+// resume it: the focus coming back does not. A scene without a pause button has no way back.
+void UiManager::OnApplicationFocus(bool hasFocus) {
+    const GameSettings* settings = GameSettings::Current();
+    if (hasFocus || isPaused || !pauseButtonGo || !settings || !settings->pauseOnFocusLoss) return;
+    ChangePauseState();
 }
 
 // The master switch of every sound; the music follows it at once.

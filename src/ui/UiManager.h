@@ -133,6 +133,7 @@ public:
     void StraightExitGame();
 
     void ChangePauseState();
+    void OnApplicationFocus(bool hasFocus) override;
     void OnVolumeButtonClick();
     void FadeMusic(bool isTargetOn, float t);  // the music's side of a fade, when there is music
 

@@ -39,6 +39,7 @@ public:
     void Update() override { note("Update"); }
     void OnDisable() override { note("OnDisable"); }
     void OnDestroy() override { note("OnDestroy"); }
+    void OnApplicationFocus(bool hasFocus) override { note(hasFocus ? "FocusGained" : "FocusLost"); }
 
 protected:
     void note(const char* hook) {

@@ -31,12 +31,21 @@ def volume_glyph():
             box("Wave2", at([0.5, 0.5], [16, 0], [6, 20]), [1, 1, 1, 0.7], sprite="circle")]
 
 
+def speed_button():
+    """Under the pause button: the game speed, 1x, 2x and 3x in turn."""
+    path = "Hud/Controls/SpeedButton"
+    return button("SpeedButton", at([0, 1], [18, -146], [60, 60]), "1x",
+                  [call("ChangeGameSpeed", path, "SpeedButtonController")], CONTROL, 26,
+                  extra=[{"class": "SpeedButtonController", "speedLabel": f"{path}/Label"}])
+
+
 def controls():
-    """Top left under the counters: pause, sound on / off, and the exit question."""
+    """Top left under the counters: pause, sound on / off, and the exit question; the game speed
+    under the pause."""
     pause = control("PauseButton", 18, "ChangePauseState", pause_glyph(), PAUSE_ICON)
     volume = control("VolumeButton", 88, "OnVolumeButtonClick", volume_glyph(), VOLUME_ON_ICON)
     leave = control("ExitButton", 158, "OpenExitMenu", [label("Label", stretch(), "退出", 22)])
-    return {"name": "Controls", "components": [stretch()], "children": [pause, volume, leave]}
+    return {"name": "Controls", "components": [stretch()], "children": [pause, volume, leave, speed_button()]}
 
 
 def hud_children():

@@ -233,6 +233,13 @@ std::string Console::Execute(const std::vector<std::string>& a, std::vector<std:
         return Ok(FormatFloat(engine_.clock().time, false) + " " + std::to_string(engine_.clock().frameCount));
     }
     if (cmd == "perf") return Perf(a);
+    if (cmd == "speed") return Speed(a);
+    if (cmd == "focus") {
+        Need(a, 2, 2, "focus lost|gained");
+        if (a[1] != "lost" && a[1] != "gained") throw CommandError("usage: focus lost|gained");
+        engine_.NotifyFocus(a[1] == "gained");
+        return Ok();
+    }
     if (cmd == "quit") {
         Need(a, 1, 2, "quit [STATUS]");
         const long status = a.size() == 2 ? ParseCount(a[1], "status") : 0;
@@ -404,6 +411,16 @@ std::string Console::CountOrList(const std::vector<std::string>& a, bool list) {
     std::string out = "[";
     for (std::size_t i = 0; i < paths.size(); ++i) out += (i ? ", " : "") + paths[i];
     return Ok(out + "]");
+}
+
+// `speed N`: the game speed the window would run at; `frames` and `seconds` still count game frames.
+std::string Console::Speed(const std::vector<std::string>& a) {
+    Need(a, 2, 2, "speed 1|2|3");
+    const long speed = ParseCount(a[1], "speed");
+    if (speed < 1 || speed > Application::kMaxGameSpeed)
+        throw CommandError("bad speed: " + a[1] + " (1.." + std::to_string(Application::kMaxGameSpeed) + ")");
+    if (!Application::SetGameSpeed(static_cast<int>(speed))) throw CommandError("the game takes no speed now");
+    return Ok(std::to_string(speed));
 }
 
 // `perf`: the frames' wall-clock cost since the start or the last `perf reset`.

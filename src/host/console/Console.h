@@ -58,6 +58,7 @@ private:
     std::string CountOrList(const std::vector<std::string>& args, bool list);
     std::string LogLines(std::vector<std::string>& out);
     std::string Perf(const std::vector<std::string>& args);
+    std::string Speed(const std::vector<std::string>& args);
 
     Engine& engine_;
     Input& input_;

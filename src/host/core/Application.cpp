@@ -1,5 +1,6 @@
 #include "host/core/Application.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
@@ -31,6 +32,8 @@ struct AppState {
     std::atomic<int> frameRate{Application::kDefaultFrameRate};
     std::atomic<bool> frameRateCapped{true};
     std::atomic<bool> fullScreen{false};
+    Application::SpeedReader readSpeed;  // the game speed: read and changed on the main thread only
+    Application::SpeedWriter writeSpeed;
 
     std::mutex mutex;  // guards everything below
     fs::path dataOverride;
@@ -158,6 +161,20 @@ bool Application::frameRateCapped() { return state().frameRateCapped; }
 void Application::SetFrameRateCapped(bool capped) { state().frameRateCapped = capped; }
 bool Application::fullScreenWanted() { return state().fullScreen; }
 void Application::SetFullScreenWanted(bool full) { state().fullScreen = full; }
+void Application::SetGameSpeedAccess(SpeedReader read, SpeedWriter write) {
+    state().readSpeed = std::move(read);
+    state().writeSpeed = std::move(write);
+}
+
+int Application::gameSpeed() {
+    const int speed = state().readSpeed ? state().readSpeed() : 1;
+    return std::clamp(speed, 1, kMaxGameSpeed);
+}
+
+bool Application::SetGameSpeed(int speed) {
+    if (speed < 1 || speed > kMaxGameSpeed || !state().writeSpeed) return false;
+    return state().writeSpeed(speed);
+}
 
 fs::path Application::dataDirectory() {
     {

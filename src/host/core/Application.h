@@ -3,6 +3,7 @@
 // loop has been asked to stop, and which device it runs on.
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace qv {
@@ -32,6 +33,17 @@ public:
     // full-screen key flips it too), headless ignores it.
     static bool fullScreenWanted();
     static void SetFullScreenWanted(bool full);
+
+    // The game speed: fixed game frames a shown frame runs in the window, 1 to kMaxGameSpeed. The
+    // game keeps the value and hands over how to read and change it; until then it reads 1 and
+    // cannot change. Main thread only.
+    static constexpr int kMaxGameSpeed = 3;
+    using SpeedReader = std::function<int()>;
+    using SpeedWriter = std::function<bool(int speed)>;  // false: the game refused it
+    static void SetGameSpeedAccess(SpeedReader read, SpeedWriter write);
+    static int gameSpeed();
+    // False, and nothing changed, outside 1..kMaxGameSpeed or when the game refuses it.
+    static bool SetGameSpeed(int speed);
 
     // Where saves, the log and the device id live: the directory given by --data-dir, else
     // $XDG_DATA_HOME/quorvale, else $HOME/.local/share/quorvale. Whoever writes there creates it.

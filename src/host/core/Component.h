@@ -7,6 +7,7 @@
 //   OnDisable   when it stops being enabled-and-active, and before destruction
 //   OnDestroy   at destruction, if Awake ran
 //   OnTrigger*  after physics steps, while its object is active
+//   OnApplicationFocus  when the window gains or loses the player's attention (Engine::NotifyFocus)
 #include <string>
 #include <string_view>
 
@@ -46,6 +47,8 @@ public:
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationQuit() {}
+    // The window lost the keyboard or was minimised (false), or has the keyboard again (true).
+    virtual void OnApplicationFocus(bool /*hasFocus*/) {}
     // Trigger volumes: delivered after a physics step to the components of both objects, with
     // the other object's collider (which may itself be a trigger: see Collider::isTrigger).
     virtual void OnTriggerEnter(Collider& /*other*/) {}

@@ -475,4 +475,11 @@ void Engine::NotifyQuit() {
         if (Component* c = components_[i]) CallHook(c, "OnApplicationQuit", [c] { c->OnApplicationQuit(); });
 }
 
+void Engine::NotifyFocus(bool hasFocus) {
+    const std::size_t n = components_.size();
+    for (std::size_t i = 0; i < n; ++i)
+        if (Component* c = components_[i]; c && !c->isDestroying() && c->isActiveAndEnabled())
+            CallHook(c, "OnApplicationFocus", [c, hasFocus] { c->OnApplicationFocus(hasFocus); });
+}
+
 }  // namespace qv

@@ -101,6 +101,8 @@ public:
 
     // Calls OnApplicationQuit everywhere; the caller then ends the loop.
     void NotifyQuit();
+    // Calls OnApplicationFocus everywhere: the window's focus changed (or the console says so).
+    void NotifyFocus(bool hasFocus);
     // Destroys every object, kept ones too, while the platform systems still exist (their
     // components' OnDisable and OnDestroy may still need them). The destructor does it too.
     void Shutdown();

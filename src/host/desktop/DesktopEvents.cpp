@@ -108,7 +108,12 @@ void DesktopEvents::Pointer(int fingerId, TouchPhase phase, Vec2 position) {
 
 void DesktopEvents::Window(const SDL_WindowEvent& w) {
     switch (w.event) {
-        case SDL_WINDOWEVENT_FOCUS_LOST: ReleaseAllKeys(); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            ReleaseAllKeys();
+            Engine::current().NotifyFocus(false);
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED: Engine::current().NotifyFocus(false); break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: Engine::current().NotifyFocus(true); break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             if (onResized) onResized();
             break;

@@ -3,7 +3,8 @@
 // applies its queue, so they count in the same frame) and turns them into the game's key
 // names and touches. The mouse's left button is finger 0, touch-screen fingers 1 and up;
 // positions become drawable pixels from the bottom left. Every pointer event goes to the UI's
-// pointer handler first (Screen.h). Closing the window asks the game to quit.
+// pointer handler first (Screen.h). Closing the window asks the game to quit; losing the
+// keyboard or being minimised tells the game (Engine::NotifyFocus), as does getting it back.
 #include <functional>
 #include <map>
 #include <set>

@@ -153,7 +153,8 @@ void Play(Desktop& d, double frameTime) {
     while (!Application::isQuitRequested()) {
         d.FollowFullScreen();
         const Clock::time_point start = Clock::now();
-        const int due = FramesDue(std::chrono::duration<double>(start - last).count(), frameTime, kMaxFramesPerShow, backlog);
+        const int due = GameFramesToRun(
+            FramesDue(std::chrono::duration<double>(start - last).count(), frameTime, kMaxFramesPerShow, backlog));
         last = start;
         for (int i = 0; i < due && !Application::isQuitRequested(); ++i) {
             d.renderer.SetDrawing(i == due - 1);
@@ -190,6 +191,8 @@ int FramesDue(double elapsed, double frameTime, int maxFrames, double& backlog) 
     backlog -= static_cast<double>(due) * frameTime;
     return static_cast<int>(due);
 }
+
+int GameFramesToRun(int framesDue) { return framesDue * Application::gameSpeed(); }
 
 int RunDesktop(const RunOptions& options, const std::function<void()>& registerClasses) {
     std::ifstream script;

@@ -11,6 +11,7 @@
 #include "host/core/Application.h"
 #include "host/core/Engine.h"
 #include "host/core/Log.h"
+#include "host/EngineFixture.h"
 #include "host/input/Input.h"
 #include "host/TestProbe.h"
 
@@ -323,6 +324,13 @@ TEST_F(ConsoleTest, ErrorsAnswerOneLineAndTheRunGoesOn) {
         {"quit 256", "error: bad status: 256 (0..255)"},
         {"quit 4294967299", "error: bad status"},
         {"quit -1", "error: bad status"},
+        {"speed", "error: usage: speed 1|2|3"},
+        {"speed 2 3", "error: usage: speed 1|2|3"},
+        {"speed 0", "error: bad speed: 0 (1..3)"},
+        {"speed 4", "error: bad speed: 4 (1..3)"},
+        {"speed fast", "error: bad speed: fast"},
+        {"focus", "error: usage: focus lost|gained"},
+        {"focus away", "error: usage: focus lost|gained"},
     };
     for (const auto& [line, error] : errors) {
         // Nothing a failed command touched has changed, and the next command works.
@@ -467,6 +475,48 @@ TEST_F(ConsoleTest, SpawnMakesAnObjectFromATemplateAndAnswersItsPath) {
         {"spawn Crate 0 0 0 Nowhere", "error: no object at path 'Nowhere'"},
     };
     for (const auto& [line, error] : errors) run({{line, error}, {"count TestProbe", "ok 8"}});
+}
+
+}  // namespace
+}  // namespace qv::test
+
+namespace qv::test {
+namespace {
+
+// `focus` tells the components on active objects as the window's events would; `speed` goes to
+// whatever keeps the game's speed, within its range, and the window reads it back from there.
+TEST_F(ConsoleTest, FocusReachesActiveComponentsAndSpeedReachesTheGamesKeeper) {
+    std::vector<std::string> journal;
+    GameObject* shown = engine.CreateObject("Shown");
+    AddRecorder(shown, journal, "shown");
+    GameObject* hidden = engine.CreateObject("Hidden");
+    hidden->SetActive(false);
+    AddRecorder(hidden, journal, "hidden");
+    run({{"focus lost", "ok"}, {"focus gained", "ok"}});
+    EXPECT_EQ(journal, (std::vector<std::string>{"shown:Awake", "shown:OnEnable", "shown:FocusLost", "shown:FocusGained"}));
+    engine.DestroyImmediate(shown);  // while the journal is there to hear it
+    engine.DestroyImmediate(hidden);
+
+    int kept = 1;
+    bool refuses = false;
+    Application::SetGameSpeedAccess([&] { return kept; }, [&](int speed) {
+        if (refuses) return false;
+        kept = speed;
+        return true;
+    });
+    run({{"speed 3", "ok 3"}, {"speed 02", "ok 2"}});
+    EXPECT_EQ(kept, 2);
+    refuses = true;
+    run({{"speed 1", "error: the game takes no speed now"}});
+    EXPECT_EQ(kept, 2);
+    // A keeper out of range reads as the nearest speed.
+    for (const auto& [held, read] : {std::pair{0, 1}, {-5, 1}, {2, 2}, {7, 3}}) {
+        kept = held;
+        EXPECT_EQ(Application::gameSpeed(), read) << held;
+    }
+    Application::SetGameSpeedAccess({}, {});  // nothing keeps a speed
+    EXPECT_EQ(Application::gameSpeed(), 1);
+    run({{"speed 2", "error: the game takes no speed now"}});
 }
 
 }  // namespace

@@ -470,6 +470,20 @@ TEST(DesktopFramePacing, RunsTheFramesTheClockAsksForAFewAtMost) {
     EXPECT_NEAR(total, static_cast<int>(std::round(300 * (0.012 + 0.0213) / f)), 1);
 }
 
+// At 3x each frame the clock asks for runs three times over; the speed the game keeps is read
+// within 1..3.
+TEST(DesktopFramePacing, AFasterGameRunsMoreFramesAShownFrame) {
+    int kept = 1;
+    Application::SetGameSpeedAccess([&] { return kept; }, {});
+    const int cases[][3] = {{1, 2, 2}, {2, 2, 4}, {3, 1, 3}, {3, 0, 0}, {3, 4, 12}, {9, 1, 3}, {0, 1, 1}};
+    for (const auto& [speed, due, run] : cases) {
+        kept = speed;
+        EXPECT_EQ(GameFramesToRun(due), run) << speed << "x, " << due << " due";
+    }
+    Application::SetGameSpeedAccess({}, {});
+    EXPECT_EQ(GameFramesToRun(2), 2);
+}
+
 // ---- Events
 
 TEST(DesktopKeyNames, MapsSdlKeysToTheGameNames) {
@@ -557,6 +571,17 @@ TEST_F(DesktopEventsTest, LosingTheWindowLetsGoOfHeldKeysAndTheMouse) {
     frames(1);
     EXPECT_FALSE(Input::GetKeyUp("left"));
     EXPECT_EQ(Input::touchCount(), 0);
+}
+
+// Losing the keyboard and being minimised both tell the game; only the keyboard's return tells it
+// the focus is back (a restored window does not have it yet).
+TEST_F(DesktopEventsTest, TheWindowsFocusAndMinimisingReachTheGame) {
+    AddRecorder(make("Listener"), journal, "game");
+    journal.clear();
+    for (Uint8 event : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED,
+                        SDL_WINDOWEVENT_FOCUS_GAINED})
+        Window(event);
+    EXPECT_EQ(journal, (std::vector<std::string>{"game:FocusLost", "game:FocusLost", "game:FocusGained"}));
 }
 
 TEST_F(DesktopEventsTest, TheMouseIsFingerZeroInDrawablePixelsFromTheBottomLeft) {
