@@ -20,6 +20,8 @@
 #include "ui/ButtonMenuController.h"
 #include "ui/ExtendCanvasController.h"
 #include "ui/LeaveMenuController.h"
+#include "ui/PadController.h"
+#include "ui/PadMenu.h"
 #include "ui/UiAnimators.h"
 #include "ui/UiManager.h"
 #include "ui/UpgradeMenus.h"
@@ -48,6 +50,8 @@ void RegisterGameClasses() {
     Registry::Add<UiManager>("UiManager");
     Registry::Add<ButtonMenuController>("ButtonMenuController");
     Registry::Add<LeaveMenuController>("LeaveMenuController");
+    Registry::Add<PadMenu>("PadMenu");
+    Registry::Add<PadController>("PadController");
     Registry::Add<ExtendCanvasController>("ExtendCanvasController");
     Registry::Add<SfxManager>("SfxManager");
     Registry::Add<SfxController>("SfxController");

@@ -120,7 +120,7 @@ void ChunkController::OpenExploreMenuIfNeeded() {
 }
 
 void ChunkController::Update() {
-    if (Input::GetKeyDown("e") && isReadyBuy && state != ChunkState::Active) RequestToBuyChunk();
+    if (Input::GetKeyDown("e")) BuyIfReady();
     GameManager* gm = GameManager::Instance();
     UiManager* ui = gm ? gm->uiManager() : nullptr;
     if (isReadyBuy) {
@@ -134,6 +134,10 @@ void ChunkController::Update() {
         ui->HideBuyChunkButton();
         ui->focusChunk = nullptr;
     }
+}
+
+void ChunkController::BuyIfReady() {
+    if (isReadyBuy && state != ChunkState::Active) RequestToBuyChunk();
 }
 
 void ChunkController::RequestToBuyChunk() {
