@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "game/GameFixture.h"
+#include "host/ui/Button.h"
+#include "ui/PadMenu.h"
 
 namespace qv::test {
 namespace {
@@ -194,6 +196,26 @@ TEST(GamepadMenuTest, TheStoresPanelOpensOnItsFirstTileAndBClosesIt) {
         {"b", "UI/OuterMenu/NextLevelButton"},
     });
     EXPECT_EQ(f.run("active UI/GlobalStore"), "ok false");
+}
+
+// Every menu a pad works names a close button that is there, in every scene.
+TEST(GamepadMenuTest, EveryPadMenusCloseButtonIsAButtonBelowIt) {
+    for (const char* scene : {"MenuScene", "ModeScene", "StoreScene", "StoreSceneENDLESS", "WinScene", "LoseScene",
+                              "MainScene"}) {
+        SCOPED_TRACE(scene);
+        GameFixture f;
+        f.engine.LoadFirstScene(scene);
+        int menus = 0;
+        for (Component* c : f.engine.components()) {
+            const PadMenu* menu = c ? GameObject::As<PadMenu>(c) : nullptr;
+            if (!menu) continue;
+            ++menus;
+            if (menu->closeButton.empty()) continue;
+            const GameObject* close = menu->CloseButtonObject();
+            EXPECT_TRUE(close && close->GetComponent<Button>()) << menu->gameObject().path() << ": " << menu->closeButton;
+        }
+        EXPECT_GT(menus, 0);
+    }
 }
 
 }  // namespace
