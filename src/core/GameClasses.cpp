@@ -23,6 +23,8 @@
 #include "ui/LeaveMenuController.h"
 #include "ui/SettingsMenu.h"
 #include "ui/SpeedButtonController.h"
+#include "ui/PadController.h"
+#include "ui/PadMenu.h"
 #include "ui/UiAnimators.h"
 #include "ui/UiManager.h"
 #include "ui/UpgradeMenus.h"
@@ -53,6 +55,8 @@ void RegisterGameClasses() {
     Registry::Add<LeaveMenuController>("LeaveMenuController");
     Registry::Add<SettingsMenu>("SettingsMenu");
     Registry::Add<SpeedButtonController>("SpeedButtonController");
+    Registry::Add<PadMenu>("PadMenu");
+    Registry::Add<PadController>("PadController");
     Registry::Add<ExtendCanvasController>("ExtendCanvasController");
     Registry::Add<SfxManager>("SfxManager");
     Registry::Add<SfxController>("SfxController");

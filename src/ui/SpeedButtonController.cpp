@@ -7,6 +7,7 @@
 #include "core/GameSettings.h"
 #include "host/input/Input.h"
 #include "host/ui/Text.h"
+#include "ui/SettingsMenu.h"
 #include "ui/UiManager.h"
 
 namespace qv {
@@ -56,7 +57,7 @@ void SpeedButtonController::Update() {
 
 void SpeedButtonController::ReadSpeedKeys() {
     const GameSettings* settings = GameSettings::Current();
-    if (!settings) return;
+    if (!settings || SettingsMenu::TakesKeys()) return;  // the open settings panel has the keys
     if (Input::GetKeyDown(settings->keySpeed1)) ChooseSpeed(1);
     else if (Input::GetKeyDown(settings->keySpeed2)) ChooseSpeed(2);
     else if (Input::GetKeyDown(settings->keySpeed3)) ChooseSpeed(3);

@@ -123,8 +123,7 @@ void ChunkController::OpenExploreMenuIfNeeded() {
 
 void ChunkController::Update() {
     // The settings panel takes the keys while it is open (a key being bound, say).
-    if (isReadyBuy && state != ChunkState::Active && Input::GetKeyDown(GameSettings::BuyKey()) && !SettingsMenu::TakesKeys())
-        RequestToBuyChunk();
+    if (Input::GetKeyDown(GameSettings::BuyKey()) && !SettingsMenu::TakesKeys()) BuyIfReady();
     GameManager* gm = GameManager::Instance();
     UiManager* ui = gm ? gm->uiManager() : nullptr;
     if (isReadyBuy) {
@@ -138,6 +137,10 @@ void ChunkController::Update() {
         ui->HideBuyChunkButton();
         ui->focusChunk = nullptr;
     }
+}
+
+void ChunkController::BuyIfReady() {
+    if (isReadyBuy && state != ChunkState::Active) RequestToBuyChunk();
 }
 
 void ChunkController::RequestToBuyChunk() {

@@ -37,6 +37,8 @@ public:
     bool IsMonGen() const;
     void SetState(ChunkState newState);
     void RequestToBuyChunk();
+    // What the buy key does: a request to buy while the hero stands at this closed chunk.
+    void BuyIfReady();
     void BuyChunk(bool isAdmin);
     Routine DelayBuyChunk();
     void UpdateChunk();

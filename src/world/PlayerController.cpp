@@ -54,9 +54,9 @@ void PlayerController::Move() {
     float h = Input::GetAxisRaw("Horizontal");
     float v = Input::GetAxisRaw("Vertical");
     float speedFactor = 1.0f;
-    if (const VirtualJoystick* stick = joystick.get(); stick && (stick->Horizontal() != 0.0f || stick->Vertical() != 0.0f)) {
-        h = stick->Horizontal();
-        v = stick->Vertical();
+    if (const Vec2 stick = StickDeflection(); stick != Vec2(0.0f)) {
+        h = stick.x;
+        v = stick.y;
         speedFactor = (h * h + v * v) / 25.0f;  // full speed at a deflection of 5, not capped
     }
     Vec3 direction = h * cameraRight + v * cameraFoward;
@@ -71,6 +71,15 @@ void PlayerController::Move() {
     if (CharacterMover* mover = charCon.get()) mover->Move(motion);
     else transform().Translate(motion);
     isMoving = true;
+}
+
+// The on-screen joystick's deflection, or else the game controller's stick on the same scale
+// (full deflection is the joystick's full 5).
+Vec2 PlayerController::StickDeflection() const {
+    if (const VirtualJoystick* stick = joystick.get(); stick && (stick->Horizontal() != 0.0f || stick->Vertical() != 0.0f))
+        return Vec2(stick->Horizontal(), stick->Vertical());
+    const Gamepad& pad = Input::pad();
+    return pad.connected() ? pad.stick() * VirtualJoystick::kFullDeflection : Vec2(0.0f);
 }
 
 PocketController* PlayerController::GetPocket() const {

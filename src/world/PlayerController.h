@@ -1,7 +1,7 @@
 #pragma once
-// The hero: walks relative to the camera's fixed view by keys or the on-screen joystick, cuts the
-// free resource point it stands at (its cutting animation delivers the blows), and pulls loose
-// pieces into its pocket.
+// The hero: walks relative to the camera's fixed view by keys, the on-screen joystick or a game
+// controller's stick, cuts the free resource point it stands at (its cutting animation delivers
+// the blows), and pulls loose pieces into its pocket.
 #include "host/core/Component.h"
 #include "host/core/Math.h"
 #include "host/core/Registry.h"
@@ -54,6 +54,7 @@ public:
 
 private:
     void Move();
+    Vec2 StickDeflection() const;
 };
 
 // The hero's trigger volume that notices resource points coming into reach.

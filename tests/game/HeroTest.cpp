@@ -79,6 +79,44 @@ TEST_F(HeroTest, WalksRelativeToTheViewByKeysOrJoystick) {
     }
 }
 
+// The pad's stick walks on the on-screen joystick's scale: full deflection is its 5.
+TEST_F(HeroTest, ThePadStickWalksAsTheJoystickDoesAtFiveTimesItsDeflection) {
+    struct Case {
+        const char* what;
+        Vec2 pad, joystick;
+        Vec2 sameAsJoystick;
+    };
+    const Case cases[] = {
+        {"full deflection", {1, 0}, {0, 0}, {5, 0}},
+        {"half deflection: a quarter of the speed", {0, -0.5f}, {0, 0}, {0, -2.5f}},
+        {"inside the dead zone it stands", {0.1f, -0.1f}, {0, 0}, {0, 0}},
+        {"the on-screen joystick wins over the pad", {1, 0}, {0, 5}, {0, 5}},
+    };
+    auto walked = [&](Vec2 pad, Vec2 joystick) {
+        systems.input.pad().QueueStick(pad);
+        systems.input.SetJoystick(joystick);
+        frames(1);
+        const Vec3 from = hero->transform().position();
+        frames(60);
+        const Vec3 moved = hero->transform().position() - from;
+        systems.input.pad().QueueStick(Vec2(0.0f));
+        systems.input.SetJoystick(Vec2(0.0f));
+        frames(2);
+        return moved;
+    };
+    frames(1);
+    {
+        SCOPED_TRACE("no pad plugged in: the stick does nothing");
+        ExpectNear(walked({1, 0}, {0, 0}), Vec3(0.0f));
+    }
+    systems.input.pad().SetConnected(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Vec3 byPad = walked(c.pad, c.joystick);
+        ExpectNear(byPad, walked({0, 0}, c.sameAsJoystick), 1e-3f);
+    }
+}
+
 TEST_F(HeroTest, TheFirstFrameReportsNoSpeedAndSetSpeedScalesTheSceneSpeed) {
     frames(1);
     EXPECT_EQ(player->currentSpeed, 0.0f);  // placed at (1, 0, 1), yet no speed

@@ -724,7 +724,8 @@ def hud():
             button_label("购买土地", 38)]}
     menu = {"name": "ExploreMenu", "active": False, "components": [
         rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 30], [560, 250]),
-        {"class": "Image", "color": [0.12, 0.15, 0.22, 0.93], "sprite": "rounded", "raycastTarget": True}],
+        {"class": "Image", "color": [0.12, 0.15, 0.22, 0.93], "sprite": "rounded", "raycastTarget": True},
+        {"class": "PadMenu", "closeButton": "CloseButton"}],
         "children": [
             {"name": "Title", "components": [
                 rect([0, 1], [1, 1], [0.5, 1], [0, -18], [0, 44]),

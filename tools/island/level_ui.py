@@ -5,7 +5,7 @@ facilities' upgrade menus, and the UI manager's fields that name them."""
 from settings_ui import open_settings
 from shapes import rect, stretch
 from ui import (BLUE, CENTRE, DIM, GOLD, GREEN, GREY, ORANGE, PANEL, RED, SOFT, TIP_COLOURS, TIP_TEXTS, WHITE, at, box,
-                button, call, canvas, dialog, label, node, tip_paths, tips)
+                button, call, canvas, dialog, label, node, pad_menu, tip_paths, tips)
 
 # Sprite names of the buttons whose look follows a state: the host draws "circle" round and any
 # other name square, so the button's face turns from round to square.
@@ -93,7 +93,7 @@ def leave_menu():
     leave = call("RequestToLeave", "LeaveMenu", "LeaveMenuController")
     stay = call("Hide", "LeaveMenu", "LeaveMenuController")
     panel = dialog("Panel", "离开本关？", "离开后本局结束，已获得的荣誉值会保留。",
-                   [("LeaveButton", "离开", [leave], RED), ("StayButton", "继续守卫", [stay], GREY)])
+                   [("LeaveButton", "离开", [leave], RED), ("StayButton", "继续守卫", [stay], GREY)], close="StayButton")
     return canvas("LeaveMenu", 31, [panel], [{"class": "LeaveMenuController", "realPart": "LeaveMenu/Panel"}])
 
 
@@ -105,19 +105,19 @@ def pause_layer():
         label("Title", at([0.5, 0.5], [0, 70], [600, 90]), "游戏已暂停", 64, GOLD),
         button("ContinueButton", at([0.5, 0.5], [0, -40], [280, 80]), "继续游戏", ["ChangePauseState"], GREEN, 32),
         button("SettingsButton", at([0.5, 0.5], [0, -140], [280, 80]), "设置", [open_settings()], BLUE, 32)],
-        hit=True, active=False)
+        hit=True, active=False, extra=[pad_menu("ContinueButton")])
 
 
 def dialogs():
     # Opening the exit question pauses the game: staying runs it on again.
     leave = dialog("ExitMenu", "退出游戏？", "要关闭游戏吗？离开前会保存进度。",
                    [("StayButton", "继续游戏", ["CloseExitMenu", "ChangePauseState"], GREEN),
-                    ("ExitButton", "退出游戏", ["ExitGame"], RED)])
+                    ("ExitButton", "退出游戏", ["ExitGame"], RED)], close="StayButton")
     rebuild = dialog("RebuildTowerMenu", "防御塔被摧毁了", "看一段视频重建，保留它的全部升级；\n放弃则升级清零。",
                      [("AdButton", "看视频重建", ["RebuildAd"], ORANGE), ("GiveUpButton", "放弃", ["GiveUpRebuild"], GREY)])
     fight = dialog("FightAtOnceMenu", "立即开战？", "敌人会提前到来，确定现在就开始战斗吗？",
                    [("ConfirmButton", "开战", ["ConfirmFightAtOnce"], RED),
-                    ("CancelButton", "再等等", ["HideFightAtOnceMenu"], GREY)])
+                    ("CancelButton", "再等等", ["HideFightAtOnceMenu"], GREY)], close="CancelButton")
     return canvas("Dialogs", 30, [pause_layer(), leave, rebuild, fight])
 
 
@@ -240,7 +240,8 @@ def upgrade_menu(name, kind, facility_paths):
         house = facility_paths[kind.house]
         component["houseGo"] = house
         component.update({field: f"{house}/{child}" for field, child in kind.points.items()})
-    return node(name, stretch(), [component], [box("Panel", stretch(), DIM, panel_kids, hit=True, active=False)])
+    return node(name, stretch(), [component], [box("Panel", stretch(), DIM, panel_kids, hit=True, active=False,
+                                                   extra=[pad_menu("Card/CloseButton")])])
 
 
 def upgrade_menus(tower_paths, facility_paths):

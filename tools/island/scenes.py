@@ -7,7 +7,7 @@ from settings_ui import open_settings, settings_canvas
 from shapes import rect, stretch
 from store import global_store
 from ui import (BLUE, CENTRE, DARK, GOLD, GREEN, GREY, ORANGE, PANEL, RED, SOFT, VIOLET, WHITE, at, box, button,
-                call, canvas, dialog, fade_layer, label, ledger, node, resource_bar, tip_paths, tips)
+                call, canvas, dialog, fade_layer, label, ledger, node, pad_menu, resource_bar, tip_paths, tips)
 
 STORE_CYCLES = ["第 1 周目：4 波敌人", "第 2 周目：8 波敌人", "第 3 周目：12 波敌人", "第 4 周目：16 波敌人",
                 "第 5 周目：20 波敌人，守住便赢得胜利"]
@@ -19,7 +19,7 @@ def game_manager_go():
     return {"name": "GameManagerGO", "components": [{"class": "GameManager"}, {"class": "SaveManager"},
                                                      {"class": "GlobalUpgradeManager"}, {"class": "SfxController"},
                                                      {"class": "AdManager"}, {"class": "MedleyScript"},
-                                                     {"class": "GameSettings"}]}
+                                                     {"class": "GameSettings"}, {"class": "PadController"}]}
 
 
 def manager(ui_fields, bar="UI/ResourceBar"):
@@ -29,10 +29,11 @@ def manager(ui_fields, bar="UI/ResourceBar"):
         ledger(bar)]}
 
 
-def menu_scene(objects_ui, ui_fields, light, yaw=0.0, aside=0.0, extra=()):
+def menu_scene(objects_ui, ui_fields, light, yaw=0.0, aside=0.0, extra=(), pad_close=None):
     """A scene of menus over the islet: the manager object, the islet, the screen UI (with the
-    counters it may not show), any canvases of its own and the fade."""
-    ui = canvas("UI", 10, objects_ui)
+    counters it may not show, and its buttons a game controller works), any canvases of its own
+    and the fade."""
+    ui = canvas("UI", 10, objects_ui, [pad_menu(pad_close)])
     return {"objects": [manager(ui_fields)] + backdrop(light, yaw, aside) + [ui] + list(extra) + [fade_layer()]}
 
 
@@ -70,11 +71,11 @@ def title_scene():
                      "color": [1, 1, 1, 0.75]}, {"class": "VersionManager"}])
     new_game = dialog("NewGameMenu", "开始新游戏？", "当前的存档将被清除，确定要重新开始吗？",
                       [("ConfirmButton", "确定", ["StartNewGame"], ORANGE),
-                       ("CancelButton", "取消", ["CloseNewGameMenu"], GREY)])
+                       ("CancelButton", "取消", ["CloseNewGameMenu"], GREY)], close="CancelButton")
     # Opening the exit question pauses; staying runs the game on again.
     leave = dialog("ExitMenu", "退出游戏？", "要离开小岛，关闭游戏吗？",
                    [("ConfirmButton", "退出", ["StraightExitGame"], RED),
-                    ("CancelButton", "取消", ["CloseExitMenu", "ChangePauseState"], GREY)])
+                    ("CancelButton", "取消", ["CloseExitMenu", "ChangePauseState"], GREY)], close="CancelButton")
     ui = [hidden_bar()] + title_block("Quorvale", "开拓小岛 · 建造防线 · 抵御怪潮", anchor=(0, 1), x=LEFT) + keys + \
         [version, new_game, leave]
     return menu_scene(ui, {"newGameMenuGo": "UI/NewGameMenu", "exitMenuGo": "UI/ExitMenu"}, DAY, aside=5.5,
@@ -99,7 +100,7 @@ def mode_scene():
         mode_card("EndlessButton", 250, "无尽模式", "敌人源源不断，越来越强\n坚持得越久，荣誉越多",
                   "StartEndlessMode", VIOLET),
         button("BackButton", at([0, 0], [24, 24], [180, 64]), "返回", ["ExitToMenu"], GREY, 28)]
-    return menu_scene(ui, {}, MORNING, yaw=-25)
+    return menu_scene(ui, {}, MORNING, yaw=-25, pad_close="BackButton")
 
 
 # ---- The stores ------------------------------------------------------------------------------
@@ -153,7 +154,8 @@ def age_detail():
         label("Title", rect([0, 1], [1, 1], [0.5, 1], [0, -20], [0, 54]), "周目详情", 38, GOLD)] + rows + [
         button("CloseButton", at([0.5, 0], [0, 22], [220, 64], [0.5, 0]), "知道了",
                [call("SetActive", path, "GameObject", [False])], BLUE, 30)], hit=True)
-    return box("AgeDetailMenu", stretch(), [0.02, 0.03, 0.06, 0.55], [card], hit=True, active=False)
+    return box("AgeDetailMenu", stretch(), [0.02, 0.03, 0.06, 0.55], [card], hit=True, active=False,
+               extra=[pad_menu("Card/CloseButton")])
 
 
 def store_scene(endless):

@@ -5,7 +5,7 @@ tiles, each tile a buy button with the upgrade's name, what it gives, and its pr
 glory icon. The upgrade manager writes the prices and the effects; the texts here are what a
 fresh game shows, so the layout can be judged before it runs."""
 from shapes import rect
-from ui import COUNTERS, GOLD, GREY, PANEL, SOFT, VIOLET, WHITE, at, box, button, call, label, node
+from ui import COUNTERS, GOLD, GREY, PANEL, SOFT, VIOLET, WHITE, at, box, button, call, label, node, pad_menu
 
 MENU = "GlobalUpgradeMenu"
 STORE = "UI/GlobalStore"
@@ -142,5 +142,5 @@ def global_store(endless):
         label("Title", rect([0, 1], [1, 1], [0, 1], [20, -10], [-180, 50]), "全局升级", 32, GOLD, "MiddleLeft"),
         button("CloseButton", at([1, 1], [-12, -8], [130, 56]), "返回", ["CloseGlobalStore"], GREY, 28)] + note + [
         box("Items", rect([0, 0], [1, 1], [0.5, 0.5], [0, -43], [-6, -92]), [0.06, 0.08, 0.12, 0.6], tiles)],
-        hit=True, active=False)
+        hit=True, active=False, extra=[pad_menu("CloseButton")])
     return panel, {"name": MENU, "components": [dict({"class": "GlobalUpgradeManager"}, **fields)]}

@@ -44,8 +44,17 @@ def image(color, sprite="rounded", hit=False):
     return c
 
 
-def box(name, layout, color, children=(), sprite="rounded", hit=False, active=True):
-    return node(name, layout, [image(color, sprite, hit)], children, active)
+def box(name, layout, color, children=(), sprite="rounded", hit=False, active=True, extra=()):
+    return node(name, layout, [image(color, sprite, hit)] + list(extra), children, active)
+
+
+def pad_menu(close=None):
+    """A menu a game controller works: its buttons take the pad's focus, B presses `close` (a path
+    below the menu)."""
+    c = {"class": "PadMenu"}
+    if close:
+        c["closeButton"] = close
+    return c
 
 
 def label(name, layout, text, size, color=WHITE, align="MiddleCenter", active=True):
@@ -88,9 +97,10 @@ def button(name, layout, text, calls, color, size=28, extra=(), children=(), act
                 kids, active)
 
 
-def dialog(name, title, message, buttons, size=(620, 320), active=False, message_size=26):
+def dialog(name, title, message, buttons, size=(620, 320), active=False, message_size=26, close=None):
     """A question over the whole screen: a dim layer that keeps the pointer off the game, and a
-    card with a title, a message and a row of buttons, given as (object name, text, calls, colour)."""
+    card with a title, a message and a row of buttons, given as (object name, text, calls, colour);
+    a game controller's B presses the button named `close`, if any."""
     w, h = size
     width, gap = 220, 28
     row = len(buttons) * width + (len(buttons) - 1) * gap
@@ -101,7 +111,8 @@ def dialog(name, title, message, buttons, size=(620, 320), active=False, message
         label("Title", rect([0, 1], [1, 1], [0.5, 1], [0, -24], [-40, 48]), title, 36, GOLD),
         label("Message", rect([0, 0], [1, 1], [0.5, 0.5], [0, 14], [-60, -170]), message, message_size, WHITE)]
         + keys, hit=True)
-    return box(name, stretch(), DIM, [card], hit=True, active=active)
+    return box(name, stretch(), DIM, [card], hit=True, active=active,
+               extra=[pad_menu(f"Card/{close}" if close else None)])
 
 
 def fade_layer():

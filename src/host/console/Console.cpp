@@ -114,17 +114,6 @@ Value* Element(Value& container, const Value& index) {
     throw CommandError("not a list or map: " + FormatValue(container));
 }
 
-// Whether some of the rectangle lies on the screen, where a finger could press it.
-bool OnScreen(const UiRect& r, Vec2 screen) {
-    return r.width > 0.0f && r.height > 0.0f && r.x < screen.x && r.x + r.width > 0.0f && r.y < screen.y &&
-           r.y + r.height > 0.0f;
-}
-
-std::string FormatRect(const UiRect& r) {
-    const auto f = [](float v) { return FormatFloat(v, true); };
-    return "(" + f(r.x) + ", " + f(r.y) + ", " + f(r.width) + ", " + f(r.height) + ")";
-}
-
 Object& TargetOf(const Member& m, GameObject& o) {
     Object* target = m.cls->TargetOn(o);
     if (!target) throw CommandError("object '" + o.path() + "' has no component " + m.cls->name);
@@ -203,6 +192,7 @@ std::string Console::Execute(const std::vector<std::string>& a, std::vector<std:
     if (cmd == "seconds") return Seconds(a);
     if (cmd == "key") return Key(a);
     if (cmd == "joystick") return Joystick(a);
+    if (cmd == "pad") return Pad(a);
     if (cmd == "touch") return TouchCommand(a);
     if (cmd == "click") return Click(a);
     if (cmd == "call") return Call(a);
@@ -297,6 +287,31 @@ std::string Console::Joystick(const std::vector<std::string>& a) {
     return Ok();
 }
 
+// `pad stick X Y` (each -1..1, y up) or `pad press|down|up BUTTON`: the game controller, which
+// counts as plugged in from the first of them on.
+std::string Console::Pad(const std::vector<std::string>& a) {
+    const std::string usage = std::string("pad stick X Y | pad press|down|up BUTTON (") + Gamepad::ButtonNames() + ")";
+    if (a.size() < 2) throw CommandError("usage: " + usage);
+    Gamepad& pad = Input::pad();
+    if (a[1] == "stick") {
+        if (a.size() != 4) throw CommandError("usage: " + usage);
+        const Value x = ParseValue(a[2]), y = ParseValue(a[3]);
+        const auto inRange = [](const Value& v) { return v.isNumber() && std::fabs(v.asNumber()) <= 1.0; };
+        if (!inRange(x) || !inRange(y)) throw CommandError("pad stick takes two numbers from -1 to 1, got " + a[2] + " " + a[3]);
+        pad.SetConnected(true);
+        pad.QueueStick(Vec2(static_cast<float>(x.asNumber()), static_cast<float>(y.asNumber())));
+        return Ok();
+    }
+    if (a.size() != 3 || (a[1] != "press" && a[1] != "down" && a[1] != "up")) throw CommandError("usage: " + usage);
+    const std::optional<PadButton> button = Gamepad::ButtonNamed(a[2]);
+    if (!button) throw CommandError("unknown pad button '" + a[2] + "' (" + Gamepad::ButtonNames() + ")");
+    pad.SetConnected(true);
+    if (a[1] == "press") pad.QueueButtonPress(*button);
+    else if (a[1] == "down") pad.QueueButtonDown(*button);
+    else pad.QueueButtonUp(*button);
+    return Ok();
+}
+
 std::string Console::TouchCommand(const std::vector<std::string>& a) {
     Need(a, 5, 5, "touch begin|move|end ID X Y");
     const Value x = ParseValue(a[3]), y = ParseValue(a[4]);
@@ -311,20 +326,13 @@ std::string Console::TouchCommand(const std::vector<std::string>& a) {
     return Ok();
 }
 
+// A player presses what the screen shows: a button off every canvas or off the screen is out of reach.
 std::string Console::Click(const std::vector<std::string>& a) {
     Need(a, 2, 2, "click PATH");
     GameObject& o = Resolve(a[1]);
-    Button* button = o.GetComponent<Button>();
-    if (!button) throw CommandError("object '" + o.path() + "' has no Button");
-    if (!button->CanClick())
-        throw CommandError("button '" + o.path() + "' cannot be clicked (inactive or not interactable)");
-    // A player presses what the screen shows: a button off every canvas or off the screen is out of reach.
-    const Vec2 screen = screenSize_();
-    const std::optional<UiRect> rect = UiSystem::current().ScreenRect(o, screen);
-    if (!rect) throw CommandError("button '" + o.path() + "' cannot be clicked (not shown on a canvas)");
-    if (!OnScreen(*rect, screen))
-        throw CommandError("button '" + o.path() + "' cannot be clicked (off the screen at " + FormatRect(*rect) + ")");
-    button->Click();
+    if (const std::string why = UiSystem::current().WhyNotPressable(o, screenSize_()); !why.empty())
+        throw CommandError(why);
+    o.GetComponent<Button>()->Click();
     return Ok();
 }
 

@@ -49,6 +49,7 @@ private:
     std::string Seconds(const std::vector<std::string>& args);
     std::string Key(const std::vector<std::string>& args);
     std::string Joystick(const std::vector<std::string>& args);
+    std::string Pad(const std::vector<std::string>& args);
     std::string TouchCommand(const std::vector<std::string>& args);
     std::string Click(const std::vector<std::string>& args);
     std::string Call(const std::vector<std::string>& args);

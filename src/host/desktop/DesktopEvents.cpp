@@ -1,14 +1,46 @@
 #include "host/desktop/DesktopEvents.h"
 
+#include <algorithm>
+#include <optional>
+
+#include <SDL.h>
+
 #include "host/core/Application.h"
+#include "host/core/Log.h"
 #include "host/desktop/KeyNames.h"
 #include "host/input/Input.h"
 
 namespace qv {
 
-DesktopEvents::DesktopEvents() { Engine::current().AddSystem(this); }
+namespace {
+
+std::optional<PadButton> PadButtonFor(Uint8 button) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_A: return PadButton::A;
+        case SDL_CONTROLLER_BUTTON_B: return PadButton::B;
+        case SDL_CONTROLLER_BUTTON_START: return PadButton::Start;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return PadButton::LeftShoulder;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return PadButton::RightShoulder;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: return PadButton::DpadUp;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return PadButton::DpadDown;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return PadButton::DpadLeft;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return PadButton::DpadRight;
+        default: return std::nullopt;
+    }
+}
+
+}  // namespace
+
+// Controllers already plugged in arrive as added events once the system is up.
+DesktopEvents::DesktopEvents() {
+    Engine::current().AddSystem(this);
+    controllersReady_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    if (!controllersReady_) Log::Warning(std::string("no game controllers: ") + SDL_GetError());
+}
 
 DesktopEvents::~DesktopEvents() {
+    for (auto& [id, controller] : controllers_) SDL_GameControllerClose(controller);
+    if (controllersReady_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     if (Engine::exists()) Engine::current().RemoveSystem(this);
 }
 
@@ -40,6 +72,11 @@ void DesktopEvents::Handle(const SDL_Event& e) {
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: Finger(e.tfinger); break;
         case SDL_WINDOWEVENT: Window(e.window); break;
+        case SDL_CONTROLLERDEVICEADDED: OpenController(e.cdevice.which); break;
+        case SDL_CONTROLLERDEVICEREMOVED: CloseController(e.cdevice.which); break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP: ControllerButton(e.cbutton); break;
+        case SDL_CONTROLLERAXISMOTION: ControllerAxis(e.caxis); break;
         default: break;
     }
 }
@@ -67,6 +104,54 @@ void DesktopEvents::ReleaseAllKeys() {
         mouseDown_ = false;
         Pointer(0, TouchPhase::Canceled, lastMouse_);
     }
+    stick_ = Vec2(0.0f);
+    Input::pad().ReleaseAll();
+}
+
+void DesktopEvents::OpenController(int deviceIndex) {
+    SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex);
+    if (!controller) {
+        Log::Warning("game controller " + std::to_string(deviceIndex) + " could not be opened: " + SDL_GetError());
+        return;
+    }
+    const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+    if (!controllers_.emplace(id, controller).second) {
+        SDL_GameControllerClose(controller);  // already open: SDL counts its openings
+        return;
+    }
+    const char* name = SDL_GameControllerName(controller);
+    Log::Info(std::string("game controller plugged in: ") + (name ? name : "unnamed"));
+    Input::pad().SetConnected(true);
+}
+
+// What the controller held lets go; the pad stays connected while another one is plugged in.
+void DesktopEvents::CloseController(SDL_JoystickID id) {
+    auto it = controllers_.find(id);
+    if (it == controllers_.end()) return;
+    SDL_GameControllerClose(it->second);
+    controllers_.erase(it);
+    stick_ = Vec2(0.0f);
+    Input::pad().ReleaseAll();
+    Input::pad().SetConnected(!controllers_.empty());
+}
+
+void DesktopEvents::ControllerButton(const SDL_ControllerButtonEvent& b) {
+    const std::optional<PadButton> button = PadButtonFor(b.button);
+    if (!button) return;
+    Gamepad& pad = Input::pad();
+    pad.SetConnected(true);
+    if (b.type == SDL_CONTROLLERBUTTONDOWN) pad.QueueButtonDown(*button);
+    else pad.QueueButtonUp(*button);
+}
+
+// SDL's axes run from -32768 to 32767 with y down; the game's stick is -1..1 with y up.
+void DesktopEvents::ControllerAxis(const SDL_ControllerAxisEvent& a) {
+    const float value = std::clamp(static_cast<float>(a.value) / 32767.0f, -1.0f, 1.0f);
+    if (a.axis == SDL_CONTROLLER_AXIS_LEFTX) stick_.x = value;
+    else if (a.axis == SDL_CONTROLLER_AXIS_LEFTY) stick_.y = -value;
+    else return;
+    Input::pad().SetConnected(true);
+    Input::pad().QueueStick(stick_);
 }
 
 void DesktopEvents::Mouse(TouchPhase phase, int x, int y) {

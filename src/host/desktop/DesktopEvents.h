@@ -3,14 +3,17 @@
 // applies its queue, so they count in the same frame) and turns them into the game's key
 // names and touches. The mouse's left button is finger 0, touch-screen fingers 1 and up;
 // positions become drawable pixels from the bottom left. Every pointer event goes to the UI's
-// pointer handler first (Screen.h). Closing the window asks the game to quit; losing the
-// keyboard or being minimised tells the game (Engine::NotifyFocus), as does getting it back.
+// pointer handler first (Screen.h). Game controllers are opened as they are plugged in and feed
+// the one pad the game reads (Gamepad.h): any of them moves its stick and presses its buttons.
+// Closing the window asks the game to quit; losing the keyboard or being minimised tells the
+// game (Engine::NotifyFocus), as does getting it back.
 #include <functional>
 #include <map>
 #include <set>
 #include <string>
 
 #include <SDL_events.h>
+#include <SDL_gamecontroller.h>
 
 #include "host/core/Engine.h"
 #include "host/core/Math.h"
@@ -41,6 +44,10 @@ private:
     void Finger(const SDL_TouchFingerEvent& finger);
     void Pointer(int fingerId, TouchPhase phase, Vec2 position);
     void Window(const SDL_WindowEvent& window);
+    void OpenController(int deviceIndex);
+    void CloseController(SDL_JoystickID id);
+    void ControllerButton(const SDL_ControllerButtonEvent& button);
+    void ControllerAxis(const SDL_ControllerAxisEvent& axis);
     Vec2 FromWindow(float x, float y) const;
 
     Vec2 windowSize_{1280.0f, 720.0f};
@@ -50,6 +57,9 @@ private:
     Vec2 lastMouse_{0.0f};
     std::map<SDL_FingerID, int> fingers_;  // SDL's finger -> our finger id
     std::set<int> claimed_;                // fingers whose press the UI took
+    bool controllersReady_ = false;        // SDL's controller system is up
+    std::map<SDL_JoystickID, SDL_GameController*> controllers_;
+    Vec2 stick_{0.0f};                     // the left stick as its axes last moved, -1..1, y up
 };
 
 }  // namespace qv

@@ -35,9 +35,9 @@ bool Input::IsKeyName(std::string_view key) {
     return false;
 }
 
-bool Input::GetKey(std::string_view key) { return current().held_.contains(std::string(key)); }
-bool Input::GetKeyDown(std::string_view key) { return current().down_.contains(std::string(key)); }
-bool Input::GetKeyUp(std::string_view key) { return current().up_.contains(std::string(key)); }
+bool Input::GetKey(std::string_view key) { return current().keys_.held(key); }
+bool Input::GetKeyDown(std::string_view key) { return current().keys_.down(key); }
+bool Input::GetKeyUp(std::string_view key) { return current().keys_.up(key); }
 Vec2 Input::joystick() { return current().joystick_; }
 
 Input::AxisKeys* Input::AxisNamed(std::string_view axis) {
@@ -63,17 +63,14 @@ bool Input::SetAxisKeys(std::string_view axis, std::string_view negative, std::s
 }
 
 std::string Input::AnyKeyDown() {
-    const auto& down = current().down_;
+    const auto& down = current().keys_.allDown();
     if (down.empty()) return "";
     return *std::min_element(down.begin(), down.end());
 }
 
-void Input::QueueKeyDown(std::string_view key) { queue_.push_back({std::string(key), true, false}); }
-void Input::QueueKeyUp(std::string_view key) { queue_.push_back({std::string(key), false, false}); }
-void Input::QueueKeyPress(std::string_view key) {
-    queue_.push_back({std::string(key), true, false});
-    queue_.push_back({std::string(key), false, true});
-}
+void Input::QueueKeyDown(std::string_view key) { keys_.QueueDown(key); }
+void Input::QueueKeyUp(std::string_view key) { keys_.QueueUp(key); }
+void Input::QueueKeyPress(std::string_view key) { keys_.QueuePress(key); }
 
 int Input::touchCount() {
     const Input& in = current();
@@ -117,21 +114,8 @@ void Input::ApplyTouches() {
 
 void Input::PollInput() {
     ApplyTouches();
-    down_.clear();
-    up_.clear();
-    std::vector<Event> later;
-    for (Event& e : queue_) {
-        if (e.deferred) {
-            later.push_back({e.key, e.down, false});
-            continue;
-        }
-        if (e.down) {
-            if (held_.insert(e.key).second) down_.insert(e.key);
-        } else if (held_.erase(e.key)) {
-            up_.insert(e.key);
-        }
-    }
-    queue_.swap(later);
+    keys_.Apply();
+    pad_.Apply();
 }
 
 }  // namespace qv

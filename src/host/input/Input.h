@@ -1,14 +1,16 @@
 #pragma once
 // Input as the game reads it: keys pressed, held and released this frame, the raw axes
-// "Horizontal" and "Vertical", and the on-screen joystick's deflection. Devices (or the console
-// script) queue events; the engine applies them in the input phase at the start of a frame.
+// "Horizontal" and "Vertical", the on-screen joystick's deflection and the game controller.
+// Devices (or the console script) queue events; the engine applies them in the input phase at
+// the start of a frame.
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "host/core/Engine.h"
 #include "host/core/Math.h"
+#include "host/input/Gamepad.h"
+#include "host/input/PressStates.h"
 
 namespace qv {
 
@@ -45,6 +47,8 @@ public:
     // With multi-touch off only the first finger down is reported.
     static bool multiTouchEnabled();
     static void SetMultiTouchEnabled(bool enabled);
+    // The game controller, read and fed alike (its events wait for the input phase too).
+    static Gamepad& pad() { return current().pad_; }
 
     // Sources. Key names: a..z 0..9 space escape enter up down left right pageup pagedown home end.
     static bool IsKeyName(std::string_view key);
@@ -58,12 +62,6 @@ public:
     void PollInput() override;
 
 private:
-    struct Event {
-        std::string key;
-        bool down;
-        bool deferred;  // a press's release waits one frame
-    };
-    std::vector<Event> queue_;
     struct TouchEvent {
         int fingerId;
         TouchPhase phase;
@@ -76,7 +74,8 @@ private:
     };
     AxisKeys* AxisNamed(std::string_view axis);
 
-    std::unordered_set<std::string> held_, down_, up_;
+    PressStates keys_;
+    Gamepad pad_;
     AxisKeys horizontal_{"a", "d", "left", "right"};
     AxisKeys vertical_{"s", "w", "down", "up"};
     Vec2 joystick_{0.0f};

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "host/core/Engine.h"
+#include "host/core/Value.h"
 #include "host/ui/Image.h"
 #include "host/ui/Text.h"
 #include "host/ui/UiLayout.h"
@@ -25,6 +26,7 @@ UiSystem& UiSystem::current() {
 }
 
 const UiDrawList& UiSystem::Build(Vec2 screenSize) {
+    screenSize_ = screenSize;
     list_.Clear();
     for (const UiElement& e : LayOutUi(screenSize)) {
         if (const Image* image = Enabled<Image>(*e.object))
@@ -55,6 +57,26 @@ void UiSystem::AddText(const UiElement& e) {
 std::optional<UiRect> UiSystem::ScreenRect(const GameObject& object, Vec2 screenSize) const {
     std::optional<UiElement> e = FindUiElement(object, screenSize);
     return e ? std::optional<UiRect>(e->rect) : std::nullopt;
+}
+
+bool UiSystem::OnScreen(const UiRect& r, Vec2 screen) {
+    return r.width > 0.0f && r.height > 0.0f && r.x < screen.x && r.x + r.width > 0.0f && r.y < screen.y &&
+           r.y + r.height > 0.0f;
+}
+
+std::string UiSystem::WhyNotPressable(const GameObject& object, Vec2 screenSize) const {
+    const std::string name = "button '" + object.path() + "'";
+    const Button* button = object.GetComponent<Button>();
+    if (!button) return "object '" + object.path() + "' has no Button";
+    if (!button->CanClick()) return name + " cannot be clicked (inactive or not interactable)";
+    const std::optional<UiRect> r = ScreenRect(object, screenSize);
+    if (!r) return name + " cannot be clicked (not shown on a canvas)";
+    if (!OnScreen(*r, screenSize)) {
+        const auto f = [](float v) { return FormatFloat(v, true); };
+        return name + " cannot be clicked (off the screen at (" + f(r->x) + ", " + f(r->y) + ", " + f(r->width) + ", " +
+               f(r->height) + "))";
+    }
+    return {};
 }
 
 UiSystem::Target UiSystem::TargetAt(Vec2 position, Vec2 screenSize) const {

@@ -5,6 +5,7 @@
 // until the release. Only the topmost button, joystick or raycastTarget image under the pointer
 // takes a press. Screen positions are pixels from the bottom left.
 #include <optional>
+#include <string>
 
 #include "host/core/Math.h"
 #include "host/core/Object.h"
@@ -31,6 +32,15 @@ public:
 
     // Where an object of a shown canvas lies on the screen; empty when it is not shown.
     std::optional<UiRect> ScreenRect(const GameObject& object, Vec2 screenSize) const;
+    // Why a player could not press the button on `object` now: it is inactive or not
+    // interactable, on no shown canvas, or off the screen. Empty when a press would reach it. The
+    // console's `click` and the game controller's focus both ask before they press.
+    std::string WhyNotPressable(const GameObject& object, Vec2 screenSize) const;
+    static bool OnScreen(const UiRect& rect, Vec2 screenSize);
+    // The button a press at `position` would reach: the topmost target there, if it is a button.
+    Button* ButtonAt(Vec2 position, Vec2 screenSize) const { return TargetAt(position, screenSize).button; }
+    // The screen the last frame's UI was drawn for: 1280 x 720 until a face draws it.
+    Vec2 screenSize() const { return screenSize_; }
     TextRasteriser& text() { return text_; }
 
 private:
@@ -47,6 +57,7 @@ private:
     void AddText(const UiElement& element);
 
     UiDrawList list_;
+    Vec2 screenSize_{1280.0f, 720.0f};
     TextRasteriser text_;
     bool holding_ = false;  // a press the UI took, until its release
     Ref<Button> pressed_;

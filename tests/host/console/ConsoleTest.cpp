@@ -365,6 +365,27 @@ TEST_F(ConsoleTest, JoystickTakesDeflectionsUpToTen) {
     });
 }
 
+// The pad counts as plugged in from its first command on; bad arguments change nothing.
+TEST_F(ConsoleTest, PadTakesAStickFromMinusOneToOneAndNamedButtons) {
+    run({
+        {"pad", "error: usage: pad stick X Y | pad press|down|up BUTTON"},
+        {"pad stick 1.5 0", "error: pad stick takes two numbers from -1 to 1, got 1.5 0"},
+        {"pad stick nan 0", "error: pad stick takes two numbers from -1 to 1"},
+        {"pad stick 0", "error: usage: pad stick X Y"},
+        {"pad press x", "error: unknown pad button 'x' (a b start lb rb dup ddown dleft dright)"},
+        {"pad hold a", "error: usage: pad stick X Y"},
+    });
+    EXPECT_FALSE(Input::pad().connected());
+    run({{"pad stick -0.6 0.5", "ok"}, {"pad down dright", "ok"}, {"pad press start", "ok"}, {"frames 1", "ok"}});
+    EXPECT_TRUE(Input::pad().connected());
+    EXPECT_EQ(Input::pad().stick(), Vec2(-0.6f, 0.5f));
+    EXPECT_TRUE(Input::pad().GetButtonDown(PadButton::DpadRight));
+    EXPECT_TRUE(Input::pad().GetButtonDown(PadButton::Start));
+    run({{"pad up dright", "ok"}, {"frames 1", "ok"}});
+    EXPECT_TRUE(Input::pad().GetButtonUp(PadButton::DpadRight));
+    EXPECT_TRUE(Input::pad().GetButtonUp(PadButton::Start));
+}
+
 TEST_F(ConsoleTest, ClickPressesOnlyAButtonAPlayerCouldPress) {
     // OkButton: 100 x 100 canvas pixels at the middle of the 1280 x 720 screen; a click adds 5.
     struct Case {

@@ -533,6 +533,19 @@ protected:
         e.window.event = event;
         events.Handle(e);
     }
+    void ControllerButton(Uint8 button, bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+        e.cbutton.button = button;
+        events.Handle(e);
+    }
+    void ControllerAxis(Uint8 axis, Sint16 value) {
+        SDL_Event e{};
+        e.type = SDL_CONTROLLERAXISMOTION;
+        e.caxis.axis = axis;
+        e.caxis.value = value;
+        events.Handle(e);
+    }
 
     DesktopEvents events;  // before Input, as the face makes them
     Input input;
@@ -582,6 +595,32 @@ TEST_F(DesktopEventsTest, TheWindowsFocusAndMinimisingReachTheGame) {
                         SDL_WINDOWEVENT_FOCUS_GAINED})
         Window(event);
     EXPECT_EQ(journal, (std::vector<std::string>{"game:FocusLost", "game:FocusLost", "game:FocusGained"}));
+}
+
+// SDL's stick is y down from -32768 to 32767; the game's is y up from -1 to 1.
+TEST_F(DesktopEventsTest, AControllersStickAndButtonsBecomeThePadsInTheSameFrame) {
+    ControllerAxis(SDL_CONTROLLER_AXIS_LEFTX, 16384);
+    ControllerAxis(SDL_CONTROLLER_AXIS_LEFTY, -16384);
+    ControllerAxis(SDL_CONTROLLER_AXIS_RIGHTX, 32767);  // not the walking stick
+    ControllerButton(SDL_CONTROLLER_BUTTON_A, true);
+    ControllerButton(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true);
+    ControllerButton(SDL_CONTROLLER_BUTTON_GUIDE, true);
+    frames(1);
+    const Gamepad& pad = Input::pad();
+    EXPECT_TRUE(pad.connected());
+    EXPECT_NEAR(pad.stick().x, 0.5f, 1e-4f);
+    EXPECT_NEAR(pad.stick().y, 0.5f, 1e-4f);
+    EXPECT_TRUE(pad.GetButtonDown(PadButton::A));
+    EXPECT_TRUE(pad.GetButtonDown(PadButton::DpadDown));
+    ControllerButton(SDL_CONTROLLER_BUTTON_A, false);
+    ControllerAxis(SDL_CONTROLLER_AXIS_LEFTX, -32768);
+    frames(1);
+    EXPECT_TRUE(pad.GetButtonUp(PadButton::A));
+    EXPECT_NEAR(pad.stick().x, -glm::normalize(Vec2(1, 0.5f)).x, 1e-4f) << "never longer than 1";
+    Window(SDL_WINDOWEVENT_FOCUS_LOST);  // the window stops hearing the controller
+    frames(1);
+    EXPECT_TRUE(pad.GetButtonUp(PadButton::DpadDown));
+    EXPECT_EQ(pad.stick(), Vec2(0.0f));
 }
 
 TEST_F(DesktopEventsTest, TheMouseIsFingerZeroInDrawablePixelsFromTheBottomLeft) {

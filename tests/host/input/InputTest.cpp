@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "host/EngineFixture.h"
 #include "host/input/Input.h"
 #include "host/input/VirtualJoystick.h"
@@ -128,6 +130,50 @@ TEST_F(InputTest, TheJoystickReportsLengthFiveAtFullDeflection) {
     EXPECT_EQ(stick->Horizontal(), 0.0f);
     input.SetJoystick({10, 0});  // the console may go beyond full speed
     EXPECT_EQ(stick->Horizontal(), 10.0f);
+}
+
+TEST_F(InputTest, ThePadStickHasADeadZoneAndIsNeverLongerThanOne) {
+    struct Case {
+        Vec2 position, read;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        {{0, 0}, {0, 0}},          {{0.1f, 0.1f}, {0, 0}},   // 0.14 from the centre: inside
+        {{0, -0.16f}, {0, -0.16f}}, {{0.5f, 0}, {0.5f, 0}},  // past it the value stands as it is
+        {{1, 0}, {1, 0}},           {{1, 1}, glm::normalize(Vec2(1, 1))},
+        {{nan, 0.5f}, {0, 0}},
+    };
+    Gamepad& pad = Input::pad();
+    for (const Case& c : cases) {
+        pad.QueueStick(c.position);
+        EXPECT_EQ(pad.stick(), Vec2(0.0f)) << "waits for the input phase";
+        frames(1);
+        EXPECT_NEAR(pad.stick().x, c.read.x, 1e-6f) << c.position.x << ", " << c.position.y;
+        EXPECT_NEAR(pad.stick().y, c.read.y, 1e-6f) << c.position.x << ", " << c.position.y;
+        pad.QueueStick(Vec2(0.0f));
+        frames(1);
+    }
+}
+
+TEST_F(InputTest, PadButtonsArePressedForOneFrameAndLetGoWhenThePadGoes) {
+    Gamepad& pad = Input::pad();
+    EXPECT_FALSE(pad.connected());
+    pad.QueueButtonPress(PadButton::A);
+    pad.QueueButtonDown(PadButton::DpadLeft);
+    frames(1);
+    EXPECT_TRUE(pad.GetButtonDown(PadButton::A));
+    EXPECT_TRUE(pad.GetButton(PadButton::DpadLeft));
+    EXPECT_FALSE(pad.GetButton(PadButton::B));
+    EXPECT_FALSE(Input::GetKey("a")) << "a pad's button is not a key";
+    frames(1);
+    EXPECT_TRUE(pad.GetButtonUp(PadButton::A));
+    EXPECT_FALSE(pad.GetButtonDown(PadButton::DpadLeft));
+    EXPECT_TRUE(pad.GetButton(PadButton::DpadLeft));
+    pad.QueueStick(Vec2(0.0f, 1.0f));
+    pad.ReleaseAll();  // unplugged with the stick pushed and a button held
+    frames(1);
+    EXPECT_TRUE(pad.GetButtonUp(PadButton::DpadLeft));
+    EXPECT_EQ(pad.stick(), Vec2(0.0f));
 }
 
 }  // namespace
