@@ -18,6 +18,7 @@
 #include "host/core/Engine.h"
 #include "host/core/Registry.h"
 #include "ui/ButtonMenuController.h"
+#include "ui/CycleStatsPanel.h"
 #include "ui/ExtendCanvasController.h"
 #include "ui/LeaveMenuController.h"
 #include "ui/UiAnimators.h"
@@ -48,6 +49,7 @@ void RegisterGameClasses() {
     Registry::Add<UiManager>("UiManager");
     Registry::Add<ButtonMenuController>("ButtonMenuController");
     Registry::Add<LeaveMenuController>("LeaveMenuController");
+    Registry::Add<CycleStatsPanel>("CycleStatsPanel");
     Registry::Add<ExtendCanvasController>("ExtendCanvasController");
     Registry::Add<SfxManager>("SfxManager");
     Registry::Add<SfxController>("SfxController");
