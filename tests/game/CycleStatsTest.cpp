@@ -171,6 +171,32 @@ TEST_F(CycleStatsTest, TheCardShowsTheStoredRecordUnlessTurnedOffOrTheRecordIsBa
     }
 }
 
+// A level that ends in a win keeps its record, with the glory the win settled; the win scene
+// shown again from the mode selection (no level ended) keeps none.
+TEST_F(CycleStatsTest, OnlyAWinThatEndsALevelKeepsItsRecord) {
+    for (const bool inLevel : {true, false}) {
+        SCOPED_TRACE(inLevel ? "a won level" : "the win shown again");
+        ResetRun();
+        gm().isInLevel = inLevel;
+        using Kind = GameManager::CharType;
+        for (const Kind kind : {Kind::Slime, Kind::Slime}) gm().CountKill(GameManager::KillerKind::Hero, kind);
+        gm().CountKill(GameManager::KillerKind::Thorns, Kind::Turtle);
+        ledger().SetResource(static_cast<int>(ResType::Glory), 75);
+        gm().LoadWinScene();
+        seconds(1.0f);
+        ASSERT_EQ(scene(), "WinScene");
+        const CycleStatistics::Record* kept = gm().cycleStats.Last(Storage::Get());
+        EXPECT_EQ(kept != nullptr, inLevel);
+        EXPECT_EQ(Storage::Get().HasKey("stats.kept"), inLevel);
+        if (!kept) continue;
+        EXPECT_EQ(kept->glory, 75);
+        EXPECT_EQ(kept->killsByHero, 2);
+        EXPECT_EQ(kept->killsByThorns, 1);
+        EXPECT_EQ(kept->killsByKind[static_cast<std::size_t>(Kind::Slime)], 2);
+        EXPECT_EQ(kept->killsByKind[static_cast<std::size_t>(Kind::Turtle)], 1);
+    }
+}
+
 // A new game has no last cycle: the record read before goes, from the store too.
 TEST_F(CycleStatsTest, ANewGameForgetsTheLastRecord) {
     CycleStatistics earlier;
