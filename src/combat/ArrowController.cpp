@@ -45,15 +45,22 @@ void ArrowController::Stick(GameObject* target) {
     Strike(*target);
 }
 
-// The hit; the tower that fired is credited when it is the one that kills.
+// The hit; the tower that fired is credited when it is the one that kills, and the level's
+// statistics get the health it took.
 void ArrowController::Strike(GameObject& monster) {
     auto* fight = monster.GetComponent<FightFunction>();
     if (!fight) return;
     const bool wasAlive = !fight->IsDead();
+    const float healthBefore = fight->nowHP;
     fight->GetHitBy(static_cast<float>(atk), shooterKind);
-    if (!wasAlive || !fight->IsDead()) return;
-    if (GameObject* shooter = tower.get())
-        if (auto* controller = shooter->GetComponent<TowerController>()) ++controller->killCount;
+    if (!wasAlive) return;
+    const bool felled = fight->IsDead();
+    GameObject* shooter = tower.get();
+    auto* controller = shooter ? shooter->GetComponent<TowerController>() : nullptr;
+    if (!controller) return;
+    if (felled) ++controller->killCount;
+    if (GameManager* gm = GameManager::Instance())
+        gm->cycleStats.CountTowerHit(controller->towerIndex, healthBefore - fight->nowHP, felled);
 }
 
 Routine ArrowController::WaitAndDisappear() {

@@ -374,7 +374,7 @@ void FightFunction::GetHitBy(float atk, KillerKind by) {
 void FightFunction::Die(KillerKind killer) {
     fightState = FightState::Dead;
     if (charGenre == CharGenre::Enemy)
-        if (GameManager* gm = GameManager::Instance()) gm->CountKill(killer);
+        if (GameManager* gm = GameManager::Instance()) gm->CountKill(killer, charType);
     if (Animator* a = anim.get()) a->SetTrigger("Dead");
     if (NavAgent* walker = agent.get()) walker->SetDestination(transform().position());
     if (gloryBenefit != 0) PayReward();

@@ -19,6 +19,7 @@
 #include "host/core/Engine.h"
 #include "host/core/Registry.h"
 #include "ui/ButtonMenuController.h"
+#include "ui/CycleStatsPanel.h"
 #include "ui/ExtendCanvasController.h"
 #include "ui/LeaveMenuController.h"
 #include "ui/SettingsMenu.h"
@@ -57,6 +58,7 @@ void RegisterGameClasses() {
     Registry::Add<SpeedButtonController>("SpeedButtonController");
     Registry::Add<PadMenu>("PadMenu");
     Registry::Add<PadController>("PadController");
+    Registry::Add<CycleStatsPanel>("CycleStatsPanel");
     Registry::Add<ExtendCanvasController>("ExtendCanvasController");
     Registry::Add<SfxManager>("SfxManager");
     Registry::Add<SfxController>("SfxController");

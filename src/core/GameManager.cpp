@@ -1,5 +1,6 @@
 #include "core/GameManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +24,7 @@
 #include "host/core/Time.h"
 #include "host/input/Input.h"
 #include "host/scene/SceneLoader.h"
+#include "host/storage/Storage.h"
 #include "ui/ButtonMenuController.h"
 #include "ui/SettingsMenu.h"
 #include "ui/UiManager.h"
@@ -355,7 +357,8 @@ void GameManager::WriteLevelStartTables() {
     resPointProductRate = {-1, 0, 1, 1, 1};
 }
 
-void GameManager::CountKill(KillerKind killer) {
+void GameManager::CountKill(KillerKind killer, CharType kind) {
+    if (killer != KillerKind::Monster) cycleStats.CountKill(static_cast<int>(kind));
     switch (killer) {
     case KillerKind::Hero: killsByHero = WrappingAdd(killsByHero, 1); break;
     case KillerKind::Tower: killsByTower = WrappingAdd(killsByTower, 1); break;
@@ -373,6 +376,27 @@ void GameManager::CountKillPay(int glory, int crystal) {
 void GameManager::ClearLevelTally() {
     killsByHero = killsByTower = killsByGunner = killsByThorns = 0;
     monstersReleased = buildingsLost = gloryFromKills = crystalFromKills = 0;
+    cycleStats.ClearLevel();
+}
+
+int GameManager::WavesBeaten() {
+    WaveManager* waves = waveManager();
+    if (!waves) return 0;
+    return std::max(WrappingSub(waves->waveCnt, isEnemyWaveIn ? 2 : 1), 0);
+}
+
+void GameManager::KeepCycleStatistics() {
+    CycleStatistics::Record tally;
+    tally.wavesBeaten = WavesBeaten();
+    tally.killsByHero = killsByHero;
+    tally.killsByGunner = killsByGunner;
+    tally.killsByThorns = killsByThorns;
+    tally.glory = isInEndless ? gloryLastCycleENDLESS : gloryLastCycle;
+    tally.crystal = crystalFromKills;
+    tally.buildingsLost = buildingsLost;
+    KeyValueStore& store = Storage::Get();
+    cycleStats.Keep(cycleStats.Recorded(tally), store);
+    store.Flush();
 }
 
 void GameManager::EmptyRegistries() {
@@ -412,6 +436,7 @@ void GameManager::Update() {
     case GameState::MainScene:
         UpdateAllChunk();
         MainSceneKeys();
+        if (isInLevel) cycleStats.AddTime(Time::deltaTime());
         break;
     case GameState::MenuScene:
     case GameState::WinScene:
@@ -494,6 +519,7 @@ void GameManager::LoadSave() {
 }
 
 void GameManager::ResetSave() {
+    cycleStats.Forget(Storage::Get());  // before the save's reset, which flushes the store
     if (SaveManager* save = saveManager()) save->ResetSave();
 }
 

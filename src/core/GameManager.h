@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/CycleStatistics.h"
 #include "host/core/Component.h"
 #include "host/core/Registry.h"
 
@@ -129,6 +130,8 @@ public:
     int buildingsLost = 0;
     int gloryFromKills = 0;
     int crystalFromKills = 0;
+    // The end-of-cycle statistics: what the tally lacks, and the last ended level's record.
+    CycleStatistics cycleStats;
 
     // In-level snapshot for saving.
     Grid<bool> isChunkAct{};
@@ -172,10 +175,14 @@ public:
     void RegisterMonsterGen(GameObject* go);
     bool RegisterWoodStore();
 
-    // The level's tally (see the fields above).
-    void CountKill(KillerKind killer);
+    // The level's tally (see the fields above); a credited kill also counts by `kind`.
+    void CountKill(KillerKind killer, CharType kind);
     void CountKillPay(int glory, int crystal);
     void ClearLevelTally();
+    // The waves of the current level beaten so far (a wave under way is not yet).
+    int WavesBeaten();
+    // The level just ended (its glory settled) becomes the last cycle's statistics, in the store.
+    void KeepCycleStatistics();
 
     // Shared utilities.
     float CalDamage(float atk, float defRate);

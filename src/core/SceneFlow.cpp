@@ -80,7 +80,10 @@ void GameManager::LoadLoseScene() {
 // The purse is settled by a win that ends a level; a won game shown again from the mode selection
 // keeps the purse the win left.
 Routine GameManager::LoadWinSceneImp() {
-    if (isInLevel) SettlePurse();
+    if (isInLevel) {
+        SettlePurse();
+        KeepCycleStatistics();
+    }
     isInLevel = false;
     FadeToBlack(kFadeSeconds);
     co_await WaitSeconds{kFadeSeconds};
@@ -93,6 +96,7 @@ Routine GameManager::LoadWinSceneImp() {
 Routine GameManager::LoadLoseSceneImp() {
     if (isInEndless) SettleEndlessBonus();
     else SettlePurse();
+    if (isInLevel) KeepCycleStatistics();
     FadeToBlack(kLoseFadeSeconds);
     co_await WaitSeconds{kLoseFadeSeconds};
     Engine::current().LoadScene("LoseScene");

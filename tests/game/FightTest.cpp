@@ -377,8 +377,9 @@ TEST_F(FightTest, AHitGoesByTheAttackersKind) {
     }
 }
 
-// The level's tally credits a kill to whoever struck the last blow; a fallen hero or gunner is no
-// kill, and a blow that does not kill credits nobody.
+// The level's tally credits a kill to whoever struck the last blow, and the statistics count it
+// by the kind that fell; a fallen hero or gunner is no kill, and a blow that does not kill
+// credits nobody.
 TEST_F(FightTest, AKillCountsForWhoeverStruckTheLastBlow) {
     struct Case {
         const char* what;
@@ -422,6 +423,9 @@ TEST_F(FightTest, AKillCountsForWhoeverStruckTheLastBlow) {
         EXPECT_EQ(gm().killsByGunner, c.gunner);
         EXPECT_EQ(gm().killsByThorns, c.thorns);
         EXPECT_EQ(gm().killsByTower, 0);
+        std::array<int, CycleStatistics::kKinds> kinds{};
+        kinds[static_cast<std::size_t>(monster ? CharType::Grunt : CharType::Chest)] = 1;
+        EXPECT_EQ(gm().cycleStats.levelKillsByKind, kinds);
         Destroy(go);
         Destroy(chest->gameObject().parent());
         if (monster) Destroy(attacker->gameObject().parent());
@@ -435,6 +439,7 @@ TEST_F(FightTest, AKillCountsForWhoeverStruckTheLastBlow) {
     hero->GetHit(1000000.0f);
     ASSERT_TRUE(hero->IsDead());
     EXPECT_EQ(gm().killsByHero + gm().killsByGunner + gm().killsByThorns + gm().killsByTower, 0);
+    EXPECT_EQ(gm().cycleStats.levelKillsByKind, (std::array<int, CycleStatistics::kKinds>{}));
 }
 
 TEST_F(FightTest, ABarrierCostsItsAttackerAShareOfItsOwnMaximumHealthEachStrike) {

@@ -473,10 +473,13 @@ TEST_F(TowerTest, AProjectileWhoseTargetGoesInFlightResolvesAtTheTargetsLastPosi
 // ---- The kill tally
 
 // Two towers shoot one arrow each at a Slime (40): the first to arrive leaves it at 15, the
-// second fells it and alone is credited.
+// second fells it and alone is credited. The level's statistics have each tower's kills and
+// the health it took: 25, then the 15 left of the second arrow's 25.
 TEST_F(TowerTest, OnlyTheTowerWhoseArrowFellsAMonsterIsCreditedWithIt) {
     TowerController* nearer = MakeTower(Vec3(0, 0, 0));
     TowerController* farther = MakeTower(Vec3(0, 0, -7));
+    nearer->towerIndex = 1;
+    farther->towerIndex = 3;
     FightFunction* slime = MakeMonster(Vec3(5, 0, 0), CharType::Slime);
     frames(1);
     for (TowerController* tower : {nearer, farther}) {
@@ -491,6 +494,10 @@ TEST_F(TowerTest, OnlyTheTowerWhoseArrowFellsAMonsterIsCreditedWithIt) {
     EXPECT_EQ(nearer->killCount, 0);
     EXPECT_EQ(farther->killCount, 1);
     EXPECT_EQ(gm().killsByTower, 1);
+    const CycleStatistics& stats = gm().cycleStats;
+    EXPECT_EQ(stats.levelTowerKills, (std::array<int, 5>{0, 0, 0, 1, 0}));
+    EXPECT_EQ(stats.levelTowerDamage, (std::array<double, 5>{0, 25, 0, 15, 0}));
+    EXPECT_EQ(stats.levelKillsByKind[static_cast<int>(CharType::Slime)], 1);
 }
 
 // A shell lands on a Chest (1500) among two live Slimes and a dead one: each Slime it fells
@@ -513,6 +520,9 @@ TEST_F(TowerTest, AShellsBurstCreditsItsTowerWithEachMonsterItFells) {
     EXPECT_TRUE(right->IsDead());
     EXPECT_EQ(tower->killCount, 2);
     EXPECT_EQ(gm().killsByTower, 2);  // the one dead before counts for nobody
+    // The town centre's index; the Chest's 100, each Slime's 40 of the shell's 100, the dead none.
+    EXPECT_EQ(gm().cycleStats.levelTowerKills[0], 2);
+    EXPECT_EQ(gm().cycleStats.levelTowerDamage[0], 180.0);
 }
 
 // ---- Ruin and rebuild

@@ -7,7 +7,7 @@ from settings_ui import open_settings, settings_canvas
 from shapes import rect, stretch
 from store import global_store
 from ui import (BLUE, CENTRE, DARK, GOLD, GREEN, GREY, ORANGE, PANEL, RED, SOFT, VIOLET, WHITE, at, box, button,
-                call, canvas, dialog, fade_layer, label, ledger, node, pad_menu, resource_bar, tip_paths, tips)
+                call, canvas, dialog, fade_layer, image, label, ledger, node, pad_menu, resource_bar, tip_paths, tips)
 
 STORE_CYCLES = ["第 1 周目：4 波敌人", "第 2 周目：8 波敌人", "第 3 周目：12 波敌人", "第 4 周目：16 波敌人",
                 "第 5 周目：20 波敌人，守住便赢得胜利"]
@@ -188,13 +188,43 @@ def ending_menu(name, title, colour, texts, width=620):
         hit=True)
 
 
+# The last cycle's statistics, right of the ending menu: (row, name); the values come from the
+# CycleStatsPanel when the scene starts.
+CYCLE_STATS_ROWS = [("WavesBeaten", "击败波数"), ("Kills", "击败怪物"), ("KillsByKind", ""), ("Hero", "英雄"),
+                    ("TownCenter", "主城")] + [(f"Tower{t}", f"防御塔 {t}") for t in range(1, 5)] + [
+                    ("Gunners", "枪手"), ("Thorns", "荆棘"), ("TowerDamage", "防御塔伤害"), ("Glory", "获得荣誉"),
+                    ("Crystal", "获得水晶"), ("BuildingsLost", "建筑损失"), ("TimePlayed", "游戏时间")]
+STATS_ROW_HEIGHT = 31
+
+
+def stats_row(key, name, k):
+    """One row: its name on the left, its value on the right; the kinds' row is one small line."""
+    place = at([0.5, 1], [0, -78 - k * STATS_ROW_HEIGHT], [460, STATS_ROW_HEIGHT], [0.5, 1])
+    if not name:
+        return node(key, place, children=[label("Value", stretch(), "", 19, SOFT)])
+    return node(key, place, children=[label("Name", stretch(), name, 23, SOFT, "MiddleLeft"),
+                                      label("Value", stretch(), "", 23, WHITE, "MiddleRight")])
+
+
+def cycle_stats_card():
+    """Drawn before the ending menu, so on a narrow screen the menu and its buttons stay on top."""
+    rows = [stats_row(key, name, k) for k, (key, name) in enumerate(CYCLE_STATS_ROWS)]
+    height = 96 + len(rows) * STATS_ROW_HEIGHT
+    panel = {"class": "CycleStatsPanel", "rows": "UI/CycleStats/Rows"}
+    return node("CycleStats", at([1, 0.5], [-40, 0], [520, height], [1, 0.5]), [image(PANEL), panel], [
+        box("Band", rect([0, 1], [1, 1], [0.5, 1], [0, 0], [0, 8]), GOLD),
+        label("Title", rect([0, 1], [1, 1], [0.5, 1], [0, -16], [0, 50]), "本周目统计", 34, GOLD),
+        node("Rows", stretch(), children=rows)])
+
+
 def win_scene():
     stars = [box(f"Star{k}", at([0.5, 1], [x, y], [s, s]), GOLD, sprite="circle")
              for k, (x, y, s) in enumerate(((-200, -62, 26), (200, -62, 26), (-160, -42, 14), (160, -42, 14)))]
     menu = ending_menu("WinMenu", "胜利！", GOLD, stars + [
         label("Info", rect([0, 0.5], [1, 0.5], [0.5, 0.5], [0, 10], [-60, 90]),
               "你守住了小岛，闯过了全部五个周目！\n荣誉值已存入商店，还能继续变强。", 28, WHITE)])
-    return menu_scene([hidden_bar(), menu], {"winMenuGo": "UI/WinMenu"}, GOLDEN, yaw=-20, aside=5.5)
+    return menu_scene([hidden_bar(), cycle_stats_card(), menu], {"winMenuGo": "UI/WinMenu"}, GOLDEN, yaw=-20,
+                      aside=5.5)
 
 
 def lose_scene():
@@ -204,7 +234,7 @@ def lose_scene():
                     active=False)
     menu = ending_menu("LoseMenu", "本局结束", [0.95, 0.55, 0.45, 1], [info, endless])
     fields = {"loseMenuGo": "UI/LoseMenu", "loseInfoGo": "UI/LoseMenu/Info", "loseInfoENDLESSGo": "UI/LoseMenu/InfoEndless"}
-    return menu_scene([hidden_bar(), menu], fields, DUSK, yaw=15, aside=5.5)
+    return menu_scene([hidden_bar(), cycle_stats_card(), menu], fields, DUSK, yaw=15, aside=5.5)
 
 
 SCENES = {"MenuScene": title_scene, "ModeScene": mode_scene, "StoreScene": lambda: store_scene(False),
