@@ -17,12 +17,14 @@
 #include "core/VersionManager.h"
 #include "host/core/Engine.h"
 #include "host/core/Registry.h"
+#include "ui/AttackMarker.h"
 #include "ui/ButtonMenuController.h"
 #include "ui/ExtendCanvasController.h"
 #include "ui/LeaveMenuController.h"
 #include "ui/UiAnimators.h"
 #include "ui/UiManager.h"
 #include "ui/UpgradeMenus.h"
+#include "ui/WavePreview.h"
 #include "world/CameraFollow.h"
 #include "world/ChunkController.h"
 #include "world/FacilityClasses.h"
@@ -49,6 +51,8 @@ void RegisterGameClasses() {
     Registry::Add<ButtonMenuController>("ButtonMenuController");
     Registry::Add<LeaveMenuController>("LeaveMenuController");
     Registry::Add<ExtendCanvasController>("ExtendCanvasController");
+    Registry::Add<WavePreview>("WavePreview");
+    Registry::Add<AttackMarker>("AttackMarker");
     Registry::Add<SfxManager>("SfxManager");
     Registry::Add<SfxController>("SfxController");
     Registry::Add<MusicManager>("MusicManager");

@@ -26,6 +26,7 @@ UiSystem& UiSystem::current() {
 
 const UiDrawList& UiSystem::Build(Vec2 screenSize) {
     list_.Clear();
+    screenSize_ = screenSize;
     for (const UiElement& e : LayOutUi(screenSize)) {
         if (const Image* image = Enabled<Image>(*e.object))
             if (std::optional<UiQuad> quad = image->QuadFor(e.rect)) list_.quads.push_back(*quad);

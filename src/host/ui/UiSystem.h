@@ -32,6 +32,8 @@ public:
     // Where an object of a shown canvas lies on the screen; empty when it is not shown.
     std::optional<UiRect> ScreenRect(const GameObject& object, Vec2 screenSize) const;
     TextRasteriser& text() { return text_; }
+    // The screen the UI was last laid out for; the headless one until a face draws.
+    Vec2 screenSize() const { return screenSize_; }
 
 private:
     struct Target {
@@ -47,6 +49,7 @@ private:
     void AddText(const UiElement& element);
 
     UiDrawList list_;
+    Vec2 screenSize_{1280.0f, 720.0f};
     TextRasteriser text_;
     bool holding_ = false;  // a press the UI took, until its release
     Ref<Button> pressed_;
