@@ -46,6 +46,7 @@ void BuildingFunction::GetHit(float atk) {
     GameManager* gm = GameManager::Instance();
     if (state == BuildingState::Dead || (gm && gm->isCheat)) return;
     nowHP -= gm ? gm->CalDamage(atk, defRate) : atk;
+    lastHitTime = Time::time();
     const bool isTower = gameObject().GetComponent<TowerController>() != nullptr;
     Emphasize(gameObject(), isTower ? 1.1f : 1.3f);
     SfxController* sfx = SfxController::Of(&gameObject());
@@ -58,6 +59,10 @@ void BuildingFunction::GetHit(float atk) {
     if (gm) gm->buildingsLost = WrappingAdd(gm->buildingsLost, 1);
     if (sfx) sfx->BuildingDestorySFX();
     Destroyed();
+}
+
+bool BuildingFunction::IsUnderAttack(double seconds) const {
+    return state == BuildingState::Normal && lastHitTime >= 0.0 && Time::time() - lastHitTime <= seconds;
 }
 
 // Hands the destroyed building to its own controller.
@@ -93,6 +98,7 @@ void BuildingFunction::Describe(ClassInfo<BuildingFunction>& c) {
         .field("recoverSpeed", &B::recoverSpeed)
         .field("recoverCD", &B::recoverCD)
         .field("currentRecoverCD", &B::currentRecoverCD)
+        .field("lastHitTime", &B::lastHitTime)
         .op("GetHit", &B::GetHit)
         .op("Revive", &B::Revive)
         .op("SetMaxHP", &B::SetMaxHP);

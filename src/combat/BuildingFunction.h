@@ -23,8 +23,11 @@ public:
     float recoverSpeed = 0.1f;  // share of maxHp healed a second
     float recoverCD = 15.0f;    // seconds without a hit before healing starts
     float currentRecoverCD = 0.0f;
+    double lastHitTime = -1.0;  // game time of the last hit taken; -1: none yet
 
     void GetHit(float atk);
+    // A hit taken within the last `seconds` of game time, and still standing.
+    bool IsUnderAttack(double seconds) const;
     void Revive();
     void SetMaxHP(float rate);
     // Throws std::logic_error when the building carries none of the four controllers.

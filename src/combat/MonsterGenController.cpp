@@ -50,38 +50,44 @@ bool MonsterGenController::IsGenFinish() const {
 }
 
 void MonsterGenController::StartGenWave(int waveCnt) {
-    ClearMonsterToGen();
-    GameManager* gm = GameManager::Instance();
-    if (gm && gm->isInEndless) SetEndlessCounts(waveCnt);
-    else SetStandardCounts(waveCnt);
+    monsterToGen = CountsOfWave(waveCnt);  // every kind, the ones not in the wave at 0
     StartRoutine(GenWave());
 }
 
-void MonsterGenController::SetStandardCounts(int wave) {
+std::map<GameManager::CharType, int> MonsterGenController::CountsOfWave(int waveCnt) const {
+    std::map<CharType, int> counts;
+    for (int k = kFirstKind; k <= kLastKind; ++k) counts[static_cast<CharType>(k)] = 0;
+    GameManager* gm = GameManager::Instance();
+    if (gm && gm->isInEndless) SetEndlessCounts(waveCnt, counts);
+    else SetStandardCounts(waveCnt, counts);
+    return counts;
+}
+
+void MonsterGenController::SetStandardCounts(int wave, std::map<CharType, int>& counts) {
     // Below 0 the Slime count would turn negative and the release never end.
     if (wave < 0) return;
     const long long w = wave;
-    if (w <= 3) monsterToGen[CharType::Slime] = Count(3 * w);
-    if (w >= 2 && w <= 10) monsterToGen[CharType::Turtle] = Count(w - 1);
-    if (w >= 3) monsterToGen[CharType::Boxer] = Count(std::min(3 * w - 6, 30LL));
-    if (w >= 8) monsterToGen[CharType::Chest] = Count(std::min(w, 17LL) - 7);
-    if (w >= 4 && w <= 16) monsterToGen[CharType::Wizard] = Count(std::min(2 * w, 16LL) - 6);
-    if (w >= 14) monsterToGen[CharType::GiantBoxer] = Count(std::min(3 * w - 39, 15LL));
-    if (w >= 11) monsterToGen[CharType::GiantWizard] = Count(std::min(2 * w - 20, 16LL));
-    if (w >= 20) monsterToGen[CharType::Grunt] = Count(std::min((w - 18) / 2, 10LL));
+    if (w <= 3) counts[CharType::Slime] = Count(3 * w);
+    if (w >= 2 && w <= 10) counts[CharType::Turtle] = Count(w - 1);
+    if (w >= 3) counts[CharType::Boxer] = Count(std::min(3 * w - 6, 30LL));
+    if (w >= 8) counts[CharType::Chest] = Count(std::min(w, 17LL) - 7);
+    if (w >= 4 && w <= 16) counts[CharType::Wizard] = Count(std::min(2 * w, 16LL) - 6);
+    if (w >= 14) counts[CharType::GiantBoxer] = Count(std::min(3 * w - 39, 15LL));
+    if (w >= 11) counts[CharType::GiantWizard] = Count(std::min(2 * w - 20, 16LL));
+    if (w >= 20) counts[CharType::Grunt] = Count(std::min((w - 18) / 2, 10LL));
 }
 
-void MonsterGenController::SetEndlessCounts(int wave) {
+void MonsterGenController::SetEndlessCounts(int wave, std::map<CharType, int>& counts) {
     if (wave < 0) return;
     const long long w = wave;
-    if (w <= 2) monsterToGen[CharType::Slime] = Count(std::min(5 * w, 10LL));
-    if (w <= 4) monsterToGen[CharType::Turtle] = Count(3 * w);
-    if (w >= 2) monsterToGen[CharType::Boxer] = Count(std::min(5 * w - 5, 30LL));
-    if (w >= 3) monsterToGen[CharType::Chest] = Count(std::min(2 * w - 4, 10LL));
-    if (w >= 3) monsterToGen[CharType::GiantBoxer] = Count(std::min(2 * w - 4, 15LL));
-    monsterToGen[CharType::Wizard] = Count(std::min(2 * w + 5, 20LL));
-    if (w >= 4) monsterToGen[CharType::GiantWizard] = Count(std::min(2 * w - 6, 50LL));
-    if (w >= 7) monsterToGen[CharType::Grunt] = Count(std::min((w - 4) / 3, 100000LL));
+    if (w <= 2) counts[CharType::Slime] = Count(std::min(5 * w, 10LL));
+    if (w <= 4) counts[CharType::Turtle] = Count(3 * w);
+    if (w >= 2) counts[CharType::Boxer] = Count(std::min(5 * w - 5, 30LL));
+    if (w >= 3) counts[CharType::Chest] = Count(std::min(2 * w - 4, 10LL));
+    if (w >= 3) counts[CharType::GiantBoxer] = Count(std::min(2 * w - 4, 15LL));
+    counts[CharType::Wizard] = Count(std::min(2 * w + 5, 20LL));
+    if (w >= 4) counts[CharType::GiantWizard] = Count(std::min(2 * w - 6, 50LL));
+    if (w >= 7) counts[CharType::Grunt] = Count(std::min((w - 4) / 3, 100000LL));
 }
 
 // Several of these may run at once (one per wave started before the last drained); they all

@@ -36,6 +36,9 @@ public:
     std::map<CharType, int> monsterToGen;
 
     void StartGenWave(int waveCnt);
+    // The mix wave `waveCnt` releases here, every kind from Slime to GiantWizard with its count;
+    // the wave start fills `monsterToGen` from it, so a preview from it is what comes.
+    std::map<CharType, int> CountsOfWave(int waveCnt) const;
     // Kinds outside Slime to GiantWizard release nothing.
     void GenMonster(CharType type);
     bool IsGenFinish() const;
@@ -49,8 +52,8 @@ public:
 
 private:
     const TemplateRef& TemplateOf(CharType type) const;
-    void SetStandardCounts(int w);
-    void SetEndlessCounts(int w);
+    static void SetStandardCounts(int w, std::map<CharType, int>& counts);
+    static void SetEndlessCounts(int w, std::map<CharType, int>& counts);
     // A kind whose count is not 0, or Player when the draws ran out.
     CharType DrawKind() const;
 };

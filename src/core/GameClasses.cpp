@@ -18,6 +18,7 @@
 #include "host/core/Application.h"
 #include "host/core/Engine.h"
 #include "host/core/Registry.h"
+#include "ui/AttackMarker.h"
 #include "ui/ButtonMenuController.h"
 #include "ui/CycleStatsPanel.h"
 #include "ui/ExtendCanvasController.h"
@@ -29,6 +30,7 @@
 #include "ui/UiAnimators.h"
 #include "ui/UiManager.h"
 #include "ui/UpgradeMenus.h"
+#include "ui/WavePreview.h"
 #include "world/CameraFollow.h"
 #include "world/ChunkController.h"
 #include "world/FacilityClasses.h"
@@ -60,6 +62,8 @@ void RegisterGameClasses() {
     Registry::Add<PadController>("PadController");
     Registry::Add<CycleStatsPanel>("CycleStatsPanel");
     Registry::Add<ExtendCanvasController>("ExtendCanvasController");
+    Registry::Add<WavePreview>("WavePreview");
+    Registry::Add<AttackMarker>("AttackMarker");
     Registry::Add<SfxManager>("SfxManager");
     Registry::Add<SfxController>("SfxController");
     Registry::Add<MusicManager>("MusicManager");

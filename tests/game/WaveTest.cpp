@@ -21,11 +21,14 @@
 #include "combat/BuildingFunction.h"
 #include "combat/MonsterGenController.h"
 #include "combat/WaveManager.h"
+#include "core/GameSettings.h"
 #include "core/SaveManager.h"
 #include "game/GameFixture.h"
 #include "host/core/Application.h"
+#include "host/ui/RectTransform.h"
 #include "host/ui/Text.h"
 #include "ui/UiManager.h"
+#include "ui/WavePreview.h"
 #include "world/RobotController.h"
 
 namespace qv::test {
@@ -89,6 +92,34 @@ protected:
     }
     MonsterGenController* Gen(int index) {
         return gm().monsterGen.at(static_cast<std::size_t>(index))->GetComponent<MonsterGenController>();
+    }
+    // The window's preview row, a badge with its count for each kind, as the level's data builds it.
+    WavePreview* AddPreview(WaveManager* waves) {
+        GameObject* window = waves->realPart.get();
+        auto* preview = window->AddComponent<WavePreview>();
+        preview->waveManager = waves;
+        preview->previewPart = make("Preview", window);
+        preview->previewPart->AddComponent<RectTransform>();
+        preview->badges.emplace_back();
+        for (const char* kind : kKinds) {
+            GameObject* badge = make(kind, preview->previewPart.get());
+            badge->AddComponent<RectTransform>();
+            make("Count", badge)->AddComponent<Text>();
+            preview->badges.emplace_back(badge);
+        }
+        return preview;
+    }
+    // What the preview shows of each kind: 0 for a hidden badge.
+    static Counts Previewed(const WavePreview* preview) {
+        Counts out{};
+        for (std::size_t k = 0; k < kKinds.size(); ++k) {
+            const GameObject* badge = preview->badges[k + 1].get();
+            if (!badge->activeSelf()) continue;
+            const std::string text = badge->FindChild("Count")->GetComponent<Text>()->text;
+            EXPECT_TRUE(text.starts_with("×")) << text;
+            out[k] = std::stoi(text.substr(std::string("×").size()));
+        }
+        return out;
     }
     // A countdown at 0 starts the wave in the next frame.
     void StartWaveNow(WaveManager* waves) {
@@ -295,6 +326,78 @@ TEST_F(WaveTest, TheKeyMReleasesOneBoxerAtEveryRegisteredGenerator) {
     press("m");
     frames(2);
     for (int g = 0; g < 2; ++g) EXPECT_EQ(Released(Gen(g)), (std::map<std::string, int>{{"Boxer", 1}}));
+}
+
+// The next wave's preview ----------------------------------------------------------------
+
+// Each case previews a wave, then plays it out until every generator has released all of it.
+// Monsters are left standing; in the endless mode the registry is emptied each second so the
+// crowd pause stays out of it (the wave then counts as over, and the next countdown runs).
+TEST_F(WaveTest, ThePreviewShowsWhatTheGeneratorsThenReleaseSummedOverThem) {
+    struct Case {
+        int cycle;
+        bool endless;
+        int wave;
+        int generators;
+        Counts each;  // the table's row: Slime, Turtle, Boxer, Chest, Grunt, GiantBoxer, Wizard, GiantWizard
+    };
+    const Case cases[] = {
+        {1, false, 3, 1, {9, 2, 3, 0, 0, 0, 0, 0}},
+        {3, false, 11, 2, {0, 0, 27, 4, 0, 0, 10, 2}},
+        {5, false, 20, 4, {0, 0, 30, 10, 1, 15, 0, 16}},
+        {1, true, 3, 4, {0, 9, 10, 2, 0, 2, 11, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.endless ? "endless " : "standard ") + std::to_string(c.wave));
+        FreshLevel();
+        WaveManager* waves = Level(c.cycle, c.endless, c.generators);
+        WavePreview* preview = AddPreview(waves);
+        waves->waveCnt = c.wave;
+        frames(1);
+        ASSERT_TRUE(waves->isWaveWindowShow);
+        EXPECT_TRUE(preview->previewPart->activeSelf());
+        Counts want{};
+        for (std::size_t k = 0; k < want.size(); ++k) want[k] = c.each[k] * c.generators;
+        const Counts shown = Previewed(preview);
+        EXPECT_EQ(shown, want);
+
+        StartWaveNow(waves);
+        for (int s = 0; s < 60 && !std::all_of(gm().monsterGen.begin(), gm().monsterGen.end(), [](const Ref<GameObject>& g) {
+                 return g->GetComponent<MonsterGenController>()->IsGenFinish();
+             }); ++s) {
+            if (c.endless) gm().enemies.clear();
+            seconds(1.0);
+        }
+        Counts released{};
+        for (int g = 0; g < c.generators; ++g) {
+            std::map<std::string, int> by = Released(Gen(g));
+            for (std::size_t k = 0; k < kKinds.size(); ++k) released[k] += by[kKinds[k]];
+        }
+        EXPECT_EQ(released, shown);
+    }
+}
+
+TEST_F(WaveTest, ThePreviewHidesWithTheSettingAndLaysOutOnlyTheKindsInTheWave) {
+    WaveManager* waves = Level(1, false, 1);
+    WavePreview* preview = AddPreview(waves);
+    waves->SkipToLastWave();  // wave 4: Turtle, Boxer, Wizard
+    frames(1);
+    const auto at = [&](const char* kind) {
+        return preview->badges[static_cast<std::size_t>(std::find(kKinds.begin(), kKinds.end(), std::string(kind)) -
+                                                        kKinds.begin()) + 1]->GetComponent<RectTransform>()->anchoredPosition;
+    };
+    EXPECT_EQ(Previewed(preview), (Counts{0, 3, 6, 0, 0, 0, 2, 0}));
+    EXPECT_LT(at("Turtle").x, at("Boxer").x);  // side by side from the left, in kind order
+    EXPECT_LT(at("Boxer").x, at("Wizard").x);
+    EXPECT_FLOAT_EQ(at("Turtle").x, WavePreview::kLeft);
+
+    GameSettings* settings = gm().gameObject().AddComponent<GameSettings>();
+    settings->wavePreview = false;
+    frames(1);
+    EXPECT_FALSE(preview->previewPart->activeSelf());
+    settings->wavePreview = true;
+    frames(1);
+    EXPECT_TRUE(preview->previewPart->activeSelf());
 }
 
 // The schedule ----------------------------------------------------------------------------

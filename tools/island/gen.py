@@ -16,8 +16,8 @@ from fmt import dump
 from hero import BODY_RADIUS, hero_template
 from monsters import TEMPLATES as MONSTERS
 from points import DROP, FOOTPRINT, LOOK_RADIUS, REACH, TEMPLATES, instance
-from level_ui import (button_menu, dialogs, fight_button, hud_children, leave_menu, menu_fields, ui_fields,
-                      upgrade_menus)
+from level_ui import (attack_markers, button_menu, dialogs, fight_button, hud_children, leave_menu, menu_fields,
+                      ui_fields, upgrade_menus, wave_preview)
 from robot import robot_template
 from scenery import palm, rock
 from scenes import SCENES, game_manager_go
@@ -745,12 +745,14 @@ def hud():
 
 def wave_info():
     """The wave window, top right beside the counters: the wave's name over the countdown to it,
-    a violet edge in the generators' colour. Its own canvas, as the game finds it by name among
+    a violet edge in the generators' colour, the fight-at-once button and the next wave's preview
+    below. Its own canvas, as the game finds it by name among
     the scene's top objects; the window hides until the first generator comes into play."""
     at = "WaveInfo/Window"
+    preview, preview_component = wave_preview(at)
     window = {"name": "Window", "components": [
         rect([1, 1], [1, 1], [1, 1], [-18, -16], [250, 96]),
-        {"class": "Image", "color": [0.1, 0.12, 0.18, 0.8], "sprite": "rounded"}],
+        {"class": "Image", "color": [0.1, 0.12, 0.18, 0.8], "sprite": "rounded"}, preview_component],
         "children": [
             {"name": "Edge", "components": [
                 rect([0, 0], [0, 1], [0, 0.5], [6, 0], [8, -20]),
@@ -763,7 +765,7 @@ def wave_info():
                 rect([0, 0], [1, 0], [0.5, 0], [6, 6], [-24, 46]),
                 {"class": "Text", "text": "02:01", "fontSize": 38, "alignment": "MiddleCenter",
                  "color": [1, 1, 1, 1]}]},
-            fight_button()]}
+            fight_button(), preview]}
     return {"name": "WaveInfo", "components": [
         {"class": "Canvas", "renderMode": "ScreenSpace", "sortingOrder": 10},
         {"class": "WaveManager", "realPart": at, "waveName": at + "/Name", "waveTime": at + "/Time"}],
@@ -779,7 +781,7 @@ def game_manager():
 
 def scene():
     island = {"name": "Island", "children": [chunk_instance(x, z) for z in range(-2, 3) for x in range(-2, 3)]}
-    return {"objects": [game_manager(), sun(), water(), shore(), island, hero(), camera(), hud(),
+    return {"objects": [game_manager(), sun(), water(), shore(), island, hero(), camera(), attack_markers(), hud(),
                         wave_info(), upgrade_menus(tower_paths(), facility_paths()), button_menu(), dialogs(), leave_menu(),
                         settings_canvas(), fade_layer()]}
 

@@ -1,7 +1,8 @@
 """The level's screen UI beside the counters, the buy button and the joystick: pause, volume and
 exit top left, the short tips, the status buttons with the advance panel (ButtonMenu), the
-dialogs, the leave question (LeaveMenu), the fight-at-once button under the wave window, the
-facilities' upgrade menus, and the UI manager's fields that name them."""
+dialogs, the leave question (LeaveMenu), the fight-at-once button and the next wave's preview under
+the wave window, the markers of buildings under attack off screen, the facilities' upgrade menus,
+and the UI manager's fields that name them."""
 from settings_ui import open_settings
 from shapes import rect, stretch
 from ui import (BLUE, CENTRE, DIM, GOLD, GREEN, GREY, ORANGE, PANEL, RED, SOFT, TIP_COLOURS, TIP_TEXTS, WHITE, at, box,
@@ -125,6 +126,48 @@ def fight_button():
     """Under the wave window, and shown with it: the next wave now."""
     return button("FightButton", at([0.5, 0], [0, -8], [250, 54], [0.5, 1]), "立即开战",
                   [call("FightAtOnce", "WaveInfo", "WaveManager")], ORANGE, 28)
+
+
+# The monster kinds in the order of their numbers (Slime 1 to GiantWizard 8): the preview's badge
+# of each, its colour and its sign.
+KIND_BADGES = [("Slime", "泥", [0.42, 0.78, 0.36, 1]), ("Turtle", "龟", [0.26, 0.62, 0.58, 1]),
+               ("Boxer", "拳", [0.88, 0.44, 0.26, 1]), ("Chest", "箱", [0.78, 0.6, 0.28, 1]),
+               ("Grunt", "兽", [0.44, 0.48, 0.36, 1]), ("GiantBoxer", "巨", [0.7, 0.2, 0.18, 1]),
+               ("Wizard", "法", [0.42, 0.42, 0.9, 1]), ("GiantWizard", "魔", [0.56, 0.26, 0.72, 1])]
+PREVIEW_WIDTH = 250  # the wave window's
+
+
+def kind_badge(name, sign, colour):
+    """A kind's disc with its sign and the count beside it; the preview places the badges of the
+    kinds in the wave and hides the others."""
+    disc = box("Disc", at([0, 0.5], [2, 0], [30, 30]), colour, [label("Sign", stretch(), sign, 18)], sprite="circle")
+    count = label("Count", rect([0, 0], [1, 1], [0, 0.5], [36, 0], [-36, 0]), "", 24, WHITE, "MiddleLeft")
+    return node(name, at([0, 1], [5, -34], [76, 34]), children=[disc, count], active=False)
+
+
+def wave_preview(window):
+    """Under the fight-at-once button, shown with the countdown: the next wave's monsters."""
+    path = f"{window}/Preview"
+    badges = [kind_badge(*badge) for badge in KIND_BADGES]
+    preview = box("Preview", at([0.5, 0], [0, -70], [PREVIEW_WIDTH, 72], [0.5, 1]), CONTROL, [
+        label("Caption", rect([0, 1], [1, 1], [0.5, 1], [0, -4], [-16, 28]), "下一波", 22, GOLD)] + badges)
+    component = {"class": "WavePreview", "waveManager": "WaveInfo", "previewPart": path,
+                 "badges": [None] + [f"{path}/{name}" for name, _, _ in KIND_BADGES]}
+    return preview, component
+
+
+MARKER_COUNT = 4  # buildings under attack off screen marked at once
+
+
+def attack_markers():
+    """Over the land and under the HUD: a faint red disc on the screen's edge for each building
+    under attack off screen, its pointer turned toward the building."""
+    markers = [box(f"Marker{k}", at(CENTRE, [0, 0], [46, 46]), [0.9, 0.22, 0.18, 0.45], [
+        label("Sign", stretch(), "!", 28, [1, 1, 1, 0.8]),
+        box("Pointer", at(CENTRE, [0, 0], [14, 14]), [1, 0.86, 0.76, 0.8], sprite="circle")],
+        sprite="circle", active=False) for k in range(1, MARKER_COUNT + 1)]
+    return canvas("AttackMarkers", 9, markers, [
+        {"class": "AttackMarker", "markers": [f"AttackMarkers/Marker{k}" for k in range(1, MARKER_COUNT + 1)]}])
 
 
 def ui_fields():

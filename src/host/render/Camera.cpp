@@ -9,6 +9,7 @@ namespace qv {
 Camera* Camera::main() {
     Camera* first = nullptr;
     for (Component* c : Engine::current().components()) {
+        if (!c) continue;  // destroyed this frame
         Camera* cam = GameObject::As<Camera>(c);
         if (!cam || cam->isDestroying() || !cam->isActiveAndEnabled()) continue;
         if (cam->gameObject().CompareTag("MainCamera")) return cam;

@@ -36,5 +36,15 @@ TEST_F(CameraTest, ProjectsWhatIsAheadRightAndUpToTheRightPlaceOnScreen) {
     EXPECT_GT(cam->WorldToScreenPoint({0, 0, 3}, screen).y, cam->WorldToScreenPoint({0, 0, -3}, screen).y);
 }
 
+// A component destroyed earlier in the frame leaves an empty place in the engine's list until the
+// frame ends: a camera looked up from a later Update skips it.
+TEST_F(CameraTest, TheMainCameraIsFoundInAFrameThatDestroyedAComponent) {
+    GameObject* o = make("Main Camera");
+    o->tag = "MainCamera";
+    engine.DestroyImmediate(make("Gone")->AddComponent<Camera>());
+    auto* cam = o->AddComponent<Camera>();
+    EXPECT_EQ(Camera::main(), cam);
+}
+
 }  // namespace
 }  // namespace qv::test
