@@ -57,6 +57,9 @@ SITES = [site("Island/Chunk_-1_1/RealPart/WoodWorkerHouse", "WorkerHouseControll
          site(TOWERS[2], "TowerController", (-2, 0), "towerCost", "UpgradeMenus/TowerMenu_3", "TowerUpgradeMenuManager"),
          site("Island/Chunk_-1_-2/RealPart/HeroHouse", "HeroHouseController", (-1, -2),
               "heroHouseCost", "UpgradeMenus/HeroHouseMenu", "HeroUpgradeMenuManager")]
+# The endless mode's order: kills pay no crystal there, so the crystal worker house comes third
+# and the towers before the worker upgrade house.
+ENDLESS_SITES = SITES[:2] + [SITES[3], SITES[4], SITES[5], SITES[2]] + SITES[6:]
 # The main chunk's barriers, standing in the endless mode; they share one menu.
 BARRIERS = [f"Island/Chunk_0_0/RealPart/Barrier_{n}" for n in range(1, 5)]
 BARRIER_MENU = "UpgradeMenus/BarrierMenu"
@@ -89,6 +92,10 @@ PLOT_CHUNKS = {(2, 0), (0, 2), (-2, 0), (0, -2), (-1, 1), (1, 1), (-1, -1), (1, 
 # corners stay closed: their generators would join the waves.
 LAND_ORDER = [(1, 0), (-1, 0), (-1, 1), (0, 1), (0, -1), (1, 1), (1, -1), (-1, -1), (2, 1), (2, 2), (2, 0),
               (1, 2), (0, 2), (2, -1), (0, -2), (-1, -2), (-2, 0)]
+# The endless land: its corners (2, 2) and (-2, -2) are open from the start, with their generators;
+# the chunks toward their crystal and the crystal worker house's come first, then the towers'.
+ENDLESS_LAND_ORDER = [(1, 0), (-1, 0), (-1, 1), (0, 1), (0, -1), (1, 1), (-1, -1), (2, 1), (2, 0), (-2, -1),
+                      (0, 2), (1, -1), (1, 2), (2, -1), (0, -2), (-1, -2), (-2, 0)]
 FIGHT_SPOT = (2.1, -0.6)  # beside the warehouse, where monsters come to strike it
 # The global upgrades bought in the store, in order: the cheap ones that speed every level up,
 # then what keeps the base standing, then the dear tower upgrades.
@@ -263,6 +270,10 @@ class Level:
         self.max_frames = max_frames
         self.wall_deadline = wall_deadline  # time.monotonic() to stop at, None: no limit
         self.stalled = False  # a wave stood still: the level is not played on
+        self.sites = ENDLESS_SITES if endless else SITES
+        self.land_order = ENDLESS_LAND_ORDER if endless else LAND_ORDER
+        self.land_seen = None  # (frame, open chunks) of the last look
+        self.point_places = {}  # the resource points stand still: where each is and its kind, once read
         self.waves = []
         self.wave = None
         self.land_bought = []
@@ -279,6 +290,12 @@ class Level:
         return self.game.position("MainPlayer")
 
     def open_chunks(self):
+        """The open land; read again only once a frame has passed."""
+        if self.land_seen is None or self.land_seen[0] != self.game.frames:
+            self.land_seen = (self.game.frames, self.read_open_chunks())
+        return set(self.land_seen[1])
+
+    def read_open_chunks(self):
         found = set()
         for path in self.game.paths("ChunkController"):
             name = path.rsplit("/", 1)[-1]
@@ -429,13 +446,15 @@ class Level:
         hx, hz = self.hero()
         found = []
         for path in self.game.paths("ResPointController"):
-            x, z = self.game.position(path)
+            if path not in self.point_places:
+                self.point_places[path] = (*self.game.position(path), self.game.get(path, "ResPointController.thisType"))
+            x, z, kind = self.point_places[path]
             chunk = chunk_of(x, z)
             if chunk not in land or chunk in PLOT_CHUNKS and math.hypot(x - 5.0 * chunk[0], z - 5.0 * chunk[1]) < PLOT_CLEARANCE:
                 continue
             if self.game.get(path, "ResPointController.state") not in ("Idle", "Cutting"):
                 continue
-            found.append((math.hypot(x - hx, z - hz), path, self.game.get(path, "ResPointController.thisType")))
+            found.append((math.hypot(x - hx, z - hz), path, kind))
         return sorted(found)
 
     def gather(self):
@@ -500,7 +519,7 @@ class Level:
         """The next chunk in order that borders open land, if the purse holds its price: walks
         against its side until the buy button shows, and presses it."""
         land = self.open_chunks()
-        for x, z in LAND_ORDER:
+        for x, z in self.land_order:
             if (x, z) in land:
                 continue
             beside = [(x + dx, z + dz) for dx, dz in ((1, 0), (-1, 0), (0, 1), (0, -1)) if (x + dx, z + dz) in land]
@@ -538,7 +557,7 @@ class Level:
         return None, 0
 
     def next_build(self, land):
-        for where in SITES:
+        for where in self.sites:
             if where["chunk"] in land and not self.standing(where):
                 return where
         return None
@@ -584,7 +603,7 @@ class Level:
 
     def shops(self):
         """The standing buildings with a menu, and the barrier standing first for the barriers'."""
-        found = [w for w in SITES if self.standing(w)]
+        found = [w for w in self.sites if self.standing(w)]
         barriers = [b for b in BARRIERS if self.game.exists(b) and self.game.flag(b, "BarrierController.isActivated")]
         if barriers:
             found.append({"path": barriers[0], "name": "Barriers", "barrier": True, "menu": BARRIER_MENU,
@@ -763,7 +782,7 @@ class Level:
     def ready_for_wave(self):
         """Everything is built and all the land bought: the countdown is worth nothing more."""
         land = self.open_chunks()
-        return self.next_build(land) is None and all(chunk in land for chunk in LAND_ORDER)
+        return self.next_build(land) is None and all(chunk in land for chunk in self.land_order)
 
     def answer_dialogs(self):
         """A tower lost to the monsters asks whether to watch a video for it: given up, it is
@@ -926,16 +945,29 @@ class Campaign:
         self.look_at_log()
         return result
 
+    def play_endless(self):
+        """Endless levels until one plays the waves wanted: a level lost (or stalled and left) is
+        followed by the store, whose upgrades the next level starts with, up to --max-retries."""
+        self.shop_store()
+        losses = 0
+        while True:
+            self.press("UI/OuterMenu/NextLevelButton", ["MainScene"])
+            result = self.play_level(self.waves_wanted)
+            self.outcome = result["outcome"]
+            if not result.get("ended", True):
+                return  # out of time in the level
+            self.press("UI/LoseMenu/StoreButton", ["StoreSceneENDLESS"])
+            self.shop_store()
+            if result["outcome"] == "left" or self.out_of_time():
+                return
+            losses += 1
+            if losses > self.max_retries:
+                return
+
     def run(self):
         scene = self.enter_game()
         if self.mode == "endless":
-            self.shop_store()
-            self.press("UI/OuterMenu/NextLevelButton", ["MainScene"])
-            result = self.play_level(self.waves_wanted)
-            if result["outcome"] in ("left", "lost") or result["outcome"] == "stalled" and result.get("ended", True):
-                self.press("UI/LoseMenu/StoreButton", ["StoreSceneENDLESS"])
-                self.shop_store()
-            self.outcome = result["outcome"]
+            self.play_endless()
             return
         retries = 0
         while not self.out_of_time():

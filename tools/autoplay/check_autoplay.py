@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """The autoplay driver against the real binary.
 
-    check_autoplay.py BINARY WORK_DIR [opening | determinism | cycle1]
+    check_autoplay.py BINARY WORK_DIR [opening | determinism | cycle1 | stall]
 
 opening (the default): arguments out of range are refused before the game starts, and a new
-game's first two minutes hold trips, land and sane figures. determinism: the same seed plays the
+game's first two minutes hold trips, land and sane figures, in the endless mode too, where the
+hero's pocket goes to the warehouse as it fills. stall: a wave whose last monster never moves nor
+dies, on a console of our own, ends within its bound, noted with where the monster stands. determinism: the same seed plays the
 same first two minutes twice, the reports equal but for their wall times. cycle1: a new game
 played through its first cycle, the store and into the next level; the save it leaves is read
 back through the title's continue button.
@@ -48,7 +50,8 @@ def played(binary, work, *extra):
 
 def check_refusals(binary, work):
     for bad in (["--seed", "-1"], ["--waves", "-2"], ["--cycles", "-1"], ["--max-seconds", "0"],
-                ["--max-seconds", "90000"], ["--mode", "endless"], ["--mode", "sideways"]):
+                ["--max-seconds", "90000"], ["--max-wall-seconds", "0"], ["--mode", "endless"],
+                ["--mode", "sideways"]):
         result, report = drive(binary, work, *bad)
         if result.returncode != 2 or os.path.exists(report):
             fail(f"{bad} was not refused before the game started: status {result.returncode}")
@@ -79,6 +82,67 @@ def check_opening(binary, work):
     with open(os.path.splitext(os.path.join(work, "report.json"))[0] + ".md", encoding="utf-8") as f:
         if "| wave |" not in f.read():
             fail("the Markdown table is missing")
+
+
+def check_endless_opening(binary, work):
+    """The endless mode's first minutes: the take reaches the warehouse without a walk to its door,
+    and the crystal it pays for raises the crystal worker house."""
+    os.makedirs(os.path.join(work, "endless"))
+    data = played(binary, os.path.join(work, "endless"), "--seed", "1", "--mode", "endless", "--waves", "1",
+                  "--max-seconds", "150")
+    level = data["cycles"][0] if data["cycles"] else fail(f"no endless level was played: {data}")
+    if level["trips"] <= 0 or level["delivered"]["wood"] <= 0 or level["delivered"]["crystal"] <= 0:
+        fail(f"the endless take was not counted: {level['trips']} trips, {level['delivered']}")
+    if "CrystalWorkerHouse" not in [b["building"] for b in level["built"]]:
+        fail(f"the crystal worker house was not built: {level['built']}")
+
+
+class StillWave(autoplay.Game):
+    """A console of our own: a wave in, one monster in a closed corner that never moves nor dies,
+    the hero at the warehouse who cannot reach it."""
+    MONSTER = "Enemies/Turtle_1"
+
+    def __init__(self):
+        self.frames = 0
+
+    def run(self, line):
+        words = line.split()
+        if words[0] in ("frames", "joystick"):
+            return "ok"
+        if words[0] == "scene":
+            return "ok MainScene"
+        if words[0] == "exists":
+            return "ok true"
+        if words[0] == "list":
+            return f"ok [{self.MONSTER}]" if words[1] == "EnemyController" else "ok []"
+        if words[0] != "get":
+            return "error: not here"
+        path, field = words[1], words[2]
+        answers = {"Transform.position": "ok (-8.3, 0.1, -9.3)" if path == self.MONSTER else "ok (2.1, 0, -0.6)",
+                   "GameManager.isEnemyWaveIn": "ok true", "GameManager.isPlayerFight": "ok true",
+                   "GameManager.isInLevel": "ok true", "WaveManager.waveCnt": "ok 3",
+                   "FightFunction.fightState": "ok Idle", "FightFunction.atkTarget": "ok null",
+                   "FightFunction.nowHP": "ok 40"}
+        if field in answers:
+            return answers[field]
+        if field.startswith(("GameManager.is", "GameManager.kills", "GameManager.monsters")):
+            return "ok false" if field.startswith("GameManager.is") else "error: no such field"
+        return "ok 0"
+
+
+def check_stall(work):
+    game = StillWave()
+    level = autoplay.Level(game, autoplay.random.Random(1), False, None, int(3600 / autoplay.FRAME))
+    level.start_wave_record()
+    level.fight()
+    wave = level.waves[-1] if level.waves else fail("the wave was not recorded")
+    if not level.stalled or not autoplay.STALL_AFTER <= wave["seconds"] <= autoplay.STALL_AFTER + 60:
+        fail(f"the still wave was not ended at its bound: stalled {level.stalled} after {wave['seconds']} s")
+    if wave.get("stalled") != [{"monster": StillWave.MONSTER, "position": [-8.3, -9.3], "chunk": [-2, -2],
+                                "state": "Idle", "target": "null", "hp": "40"}]:
+        fail(f"the monster left is not noted: {wave.get('stalled')}")
+    if not any("Stalled: cycle 1 wave 2" in line for line in autoplay.stall_rows([{"cycle": 1, "waves": [wave]}])):
+        fail("the report does not show the stalled wave")
 
 
 def without_wall_time(value):
@@ -183,10 +247,13 @@ def main():
     if which == "opening":
         check_refusals(binary, work)
         check_opening(binary, work)
+        check_endless_opening(binary, work)
     elif which == "determinism":
         check_determinism(binary, work)
     elif which == "cycle1":
         check_cycle1(binary, work)
+    elif which == "stall":
+        check_stall(work)
     else:
         fail(f"no check named '{which}'")
 
