@@ -416,8 +416,12 @@ class Level:
         """Short of the plot at the chunk's centre, on the side the way comes in from."""
         chunks = self.route(chunk)
         cx, cz = centre_of(chunk)
-        if not chunks or len(chunks) < 2:
+        if not chunks:
             return None
+        if len(chunks) < 2:  # already in the chunk: from the side the hero stands on
+            hx, hz = self.hero()
+            side = (1 if hx > cx else -1, 0) if abs(hx - cx) >= abs(hz - cz) else (0, 1 if hz > cz else -1)
+            return cx + APPROACH * side[0], cz + APPROACH * side[1]
         before = chunks[-2]
         return cx + APPROACH * (before[0] - chunk[0]), cz + APPROACH * (before[1] - chunk[1])
 
@@ -803,7 +807,10 @@ class Level:
                     trips = 0
                 else:
                     self.answer_dialogs()
+                    before = self.game.frames
                     trips = self.peace_step(trips)
+                    if self.game.frames == before:  # nothing could be done: the game goes on meanwhile
+                        self.game.advance(30)
             except ConsoleError:
                 if self.game.scene() == "MainScene":
                     raise

@@ -6,7 +6,8 @@
 opening (the default): arguments out of range are refused before the game starts, and a new
 game's first two minutes hold trips, land and sane figures, in the endless mode too, where the
 hero's pocket goes to the warehouse as it fills. stall: a wave whose last monster never moves nor
-dies, on a console of our own, ends within its bound, noted with where the monster stands. determinism: the same seed plays the
+dies ends within its bound, noted with where the monster stands, and a level between waves where
+nothing can be done still runs to its time: both on a console of our own. determinism: the same seed plays the
 same first two minutes twice, the reports equal but for their wall times. cycle1: a new game
 played through its first cycle, the store and into the next level; the save it leaves is read
 back through the title's continue button.
@@ -97,52 +98,68 @@ def check_endless_opening(binary, work):
         fail(f"the crystal worker house was not built: {level['built']}")
 
 
-class StillWave(autoplay.Game):
-    """A console of our own: a wave in, one monster in a closed corner that never moves nor dies,
-    the hero at the warehouse who cannot reach it."""
+class Island(autoplay.Game):
+    """A console of our own, no game behind it: fixed answers to what the driver asks, the hero
+    and every monster standing still, a bound on the commands so that a loop that never ends
+    fails rather than hangs."""
     MONSTER = "Enemies/Turtle_1"
 
-    def __init__(self):
+    def __init__(self, hero, monsters, answers):
         self.frames = 0
+        self.commands = 0
+        self.hero, self.monsters, self.answers = hero, monsters, answers
 
     def run(self, line):
+        self.commands += 1
+        if self.commands > 500000:
+            fail(f"the driver went on without end: {self.frames} frames, last '{line}'")
         words = line.split()
         if words[0] in ("frames", "joystick"):
             return "ok"
-        if words[0] == "scene":
-            return "ok MainScene"
-        if words[0] == "exists":
-            return "ok true"
+        if words[0] in ("scene", "exists"):
+            return "ok MainScene" if words[0] == "scene" else "ok true"
         if words[0] == "list":
-            return f"ok [{self.MONSTER}]" if words[1] == "EnemyController" else "ok []"
+            listed = self.monsters if words[1] == "EnemyController" else self.answers.get(words[1], [])
+            return f"ok [{', '.join(listed)}]"
         if words[0] != "get":
             return "error: not here"
         path, field = words[1], words[2]
-        answers = {"Transform.position": "ok (-8.3, 0.1, -9.3)" if path == self.MONSTER else "ok (2.1, 0, -0.6)",
-                   "GameManager.isEnemyWaveIn": "ok true", "GameManager.isPlayerFight": "ok true",
-                   "GameManager.isInLevel": "ok true", "WaveManager.waveCnt": "ok 3",
-                   "FightFunction.fightState": "ok Idle", "FightFunction.atkTarget": "ok null",
-                   "FightFunction.nowHP": "ok 40"}
-        if field in answers:
-            return answers[field]
-        if field.startswith(("GameManager.is", "GameManager.kills", "GameManager.monsters")):
-            return "ok false" if field.startswith("GameManager.is") else "error: no such field"
-        return "ok 0"
+        if field == "Transform.position":
+            return "ok (-8.3, 0.1, -9.3)" if path in self.monsters else f"ok ({self.hero[0]}, 0, {self.hero[1]})"
+        if field in self.answers:
+            return f"ok {self.answers[field]}"
+        if field.startswith(("GameManager.kills", "GameManager.monsters")):
+            return "error: no such field"
+        return "ok false" if field.startswith("GameManager.is") or field.endswith("isActivated") else "ok 0"
 
 
 def check_stall(work):
-    game = StillWave()
-    level = autoplay.Level(game, autoplay.random.Random(1), False, None, int(3600 / autoplay.FRAME))
+    """A wave whose last monster, in a closed corner, never moves nor dies ends at its bound,
+    noted with where the monster stands; and between waves, a hero standing on the chunk of the
+    building it would raise, who cannot move, lets the game time run to its end."""
+    still = {"GameManager.isEnemyWaveIn": "true", "GameManager.isPlayerFight": "true", "GameManager.isInLevel": "true",
+             "WaveManager.waveCnt": "3", "FightFunction.fightState": "Idle", "FightFunction.atkTarget": "null",
+             "FightFunction.nowHP": "40"}
+    level = autoplay.Level(Island((2.1, -0.6), [Island.MONSTER], still), autoplay.random.Random(1), False, None,
+                           int(3600 / autoplay.FRAME))
     level.start_wave_record()
     level.fight()
     wave = level.waves[-1] if level.waves else fail("the wave was not recorded")
     if not level.stalled or not autoplay.STALL_AFTER <= wave["seconds"] <= autoplay.STALL_AFTER + 60:
         fail(f"the still wave was not ended at its bound: stalled {level.stalled} after {wave['seconds']} s")
-    if wave.get("stalled") != [{"monster": StillWave.MONSTER, "position": [-8.3, -9.3], "chunk": [-2, -2],
+    if wave.get("stalled") != [{"monster": Island.MONSTER, "position": [-8.3, -9.3], "chunk": [-2, -2],
                                 "state": "Idle", "target": "null", "hp": "40"}]:
         fail(f"the monster left is not noted: {wave.get('stalled')}")
     if not any("Stalled: cycle 1 wave 2" in line for line in autoplay.stall_rows([{"cycle": 1, "waves": [wave]}])):
         fail("the report does not show the stalled wave")
+
+    on_site = {"ChunkController": ["Island/Chunk_-1_1"], "ChunkController.state": "Active",
+               "GameManager.isInLevel": "true", "GameManager.woodWorkerHouseCost[2]": "10",
+               "ResourceManager.resources[2]": "100"}
+    island = Island((-5.0, 5.0), [], on_site)
+    autoplay.Level(island, autoplay.random.Random(1), False, None, int(600 / autoplay.FRAME)).play()
+    if island.frames * autoplay.FRAME < 600:
+        fail(f"the level between waves stopped at {island.frames * autoplay.FRAME} s, not at its time")
 
 
 def without_wall_time(value):
