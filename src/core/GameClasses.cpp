@@ -8,6 +8,7 @@
 #include "audio/SfxManager.h"
 #include "combat/CombatClasses.h"
 #include "core/GameManager.h"
+#include "core/GameSettings.h"
 #include "core/GlobalUpgradeManager.h"
 #include "core/ResourceManager.h"
 #include "core/SaveManager.h"
@@ -38,6 +39,7 @@ void RegisterGameClasses() {
     Registry::Add<GameManager>("GameManager");
     Registry::Add<SaveManager>("SaveManager");
     Registry::Add<GlobalUpgradeManager>("GlobalUpgradeManager");
+    Registry::Add<GameSettings>("GameSettings");
     Registry::Add<ResourceManager>("ResourceManager");
     Registry::Add<StoreController>("StoreController");
     Registry::Add<ChunkController>("ChunkController");

@@ -17,7 +17,8 @@ def game_manager_go():
     and the rewarded videos (no debug text panels: they are for builds that show them)."""
     return {"name": "GameManagerGO", "components": [{"class": "GameManager"}, {"class": "SaveManager"},
                                                      {"class": "GlobalUpgradeManager"}, {"class": "SfxController"},
-                                                     {"class": "AdManager"}, {"class": "MedleyScript"}]}
+                                                     {"class": "AdManager"}, {"class": "MedleyScript"},
+                                                     {"class": "GameSettings"}]}
 
 
 def manager(ui_fields, bar="UI/ResourceBar"):

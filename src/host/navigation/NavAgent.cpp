@@ -32,6 +32,12 @@ constexpr float kCollisionQueryRadii = 6.0f;
 // taken a few steps late is not seen.
 constexpr float kShortcutRadii = 30.0f;
 constexpr unsigned kShortcutEvery = 4;
+// How hard agents push away from each other: a velocity (units a second) added to the one along
+// the path, at most half the agent's own speed. A push as strong as the walk would hold two slow
+// agents whose ways meet (monsters coming round one building's corner) still for good, each
+// where the other's push cancels its walk.
+constexpr float kSeparationWeight = 2.0f;
+constexpr float kSeparationShareOfSpeed = 0.5f;
 
 Vec3 ToVec3(const float* v) { return {v[0], v[1], v[2]}; }
 
@@ -289,7 +295,7 @@ dtCrowdAgentParams NavAgent::CrowdParams(const NavigationWorld& world, bool stee
     p.maxSpeed = stopped_ ? 0.0f : std::max(0.0f, speed);
     p.collisionQueryRange = std::max(0.1f, p.radius * kCollisionQueryRadii);
     p.pathOptimizationRange = std::max(0.1f, p.radius * kShortcutRadii);
-    p.separationWeight = 2.0f;
+    p.separationWeight = std::min(kSeparationWeight, kSeparationShareOfSpeed * p.maxSpeed);
     p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_TOPO;
     if (lookForShortcuts) p.updateFlags |= DT_CROWD_OPTIMIZE_VIS;
     if (steerClear) p.updateFlags |= DT_CROWD_SEPARATION;

@@ -212,6 +212,33 @@ TEST_F(NavigationTest, AGroupGoingToNeighbouringSpotsAllArrive) {
     for (NavAgent* a : group) EXPECT_LT(FlatDistance(a->transform().position(), a->destination()), 0.06f);
 }
 
+// Agents slower than they push each other apart, whose ways meet at one spot (monsters going for
+// the same building, round its corner): the one arrived first must not hold the other off for good.
+TEST_F(NavigationTest, SlowAgentsComingFromTwoSidesToOneSpotBothArrive) {
+    Slab(-6, -6, 6, 6);
+    Obstacle({0, 0.5f, 0}, {0.9f, 1, 0.9f});  // a house; its nearest walkable point is beside it
+    const float speeds[] = {1.1f, 1.2f, 1.5f};
+    for (float speed : speeds) {
+        SCOPED_TRACE(speed);
+        std::vector<NavAgent*> pair;
+        for (Vec3 at : {Vec3(4, 0, 0), Vec3(0, 0, 4)}) {
+            pair.push_back(Agent(at));
+            pair.back()->radius = 0.4f;
+            pair.back()->speed = speed;
+            pair.back()->stoppingDistance = 0.9f;
+        }
+        frames(1);
+        for (NavAgent* a : pair) ASSERT_TRUE(a->SetDestination({0, 0, 0}));
+        RunUntil([&] { return !pair[0]->hasPath() && !pair[1]->hasPath(); });
+        for (NavAgent* a : pair) {
+            EXPECT_FALSE(a->hasPath()) << "still " << a->remainingDistance() << " from its destination";
+            // the first may be nudged aside by the second coming in
+            EXPECT_LT(FlatDistance(a->transform().position(), a->destination()), a->stoppingDistance + a->radius);
+        }
+        for (NavAgent* a : pair) engine.DestroyImmediate(&a->gameObject());
+    }
+}
+
 TEST_F(NavigationTest, ADisabledAgentStandsStillAndComesBackWhereItsObjectIs) {
     Slab(-10, -5, 10, 5);
     struct Case {
