@@ -932,7 +932,7 @@ class Campaign:
         # the level cannot go on (the leave button shows from the second cycle on).
         left = (self.mode == "endless" or level.stalled) and not level.over() \
             and level.leave(required=not level.stalled)
-        ended = level.over()
+        ended = left or level.over()  # a level left goes on until its fade has run
         result = {"cycle": cycle, "startSeconds": start, "seconds": round(level.seconds() - start, 2),
                   "waves": level.waves, "built": level.built, "purchases": level.purchases,
                   "landBought": level.land_bought, "trips": level.trips, "delivered": level.delivered,

@@ -108,6 +108,14 @@ class Island(autoplay.Game):
         self.frames = 0
         self.commands = 0
         self.hero, self.monsters, self.answers = hero, monsters, answers
+        self.left_at = None  # the frame the leave menu's button was pressed at
+
+    def log(self):
+        return []
+
+    def scene_now(self):
+        """The level's scene until a second after a leave, as its fade runs; then the lose scene."""
+        return "LoseScene" if self.left_at is not None and self.frames > self.left_at + 60 else "MainScene"
 
     def run(self, line):
         self.commands += 1
@@ -117,7 +125,10 @@ class Island(autoplay.Game):
         if words[0] in ("frames", "joystick"):
             return "ok"
         if words[0] in ("scene", "exists"):
-            return "ok MainScene" if words[0] == "scene" else "ok true"
+            return f"ok {self.scene_now()}" if words[0] == "scene" else "ok true"
+        if line in ("click ButtonMenu/Leave", "click LeaveMenu/Panel/Card/LeaveButton"):
+            self.left_at = self.frames
+            return "ok"
         if words[0] == "list":
             listed = self.monsters if words[1] == "EnemyController" else self.answers.get(words[1], [])
             return f"ok [{', '.join(listed)}]"
@@ -135,18 +146,20 @@ class Island(autoplay.Game):
 
 def check_stall(work):
     """A wave whose last monster, in a closed corner, never moves nor dies ends at its bound,
-    noted with where the monster stands; and between waves, a hero standing on the chunk of the
+    noted with where the monster stands, and the second cycle's level is left for the lose scene;
+    and between waves, a hero standing on the chunk of the
     building it would raise, who cannot move, lets the game time run to its end."""
     still = {"GameManager.isEnemyWaveIn": "true", "GameManager.isPlayerFight": "true", "GameManager.isInLevel": "true",
              "WaveManager.waveCnt": "3", "FightFunction.fightState": "Idle", "FightFunction.atkTarget": "null",
-             "FightFunction.nowHP": "40"}
-    level = autoplay.Level(Island((2.1, -0.6), [Island.MONSTER], still), autoplay.random.Random(1), False, None,
-                           int(3600 / autoplay.FRAME))
-    level.start_wave_record()
-    level.fight()
-    wave = level.waves[-1] if level.waves else fail("the wave was not recorded")
-    if not level.stalled or not autoplay.STALL_AFTER <= wave["seconds"] <= autoplay.STALL_AFTER + 60:
-        fail(f"the still wave was not ended at its bound: stalled {level.stalled} after {wave['seconds']} s")
+             "FightFunction.nowHP": "40", "GameManager.gameCycleNum": "2"}
+    campaign = autoplay.Campaign(Island((2.1, -0.6), [Island.MONSTER], still), autoplay.random.Random(1), "standard",
+                                 None, 3600, 3)
+    level = campaign.play_level(None)
+    wave = level["waves"][-1] if level["waves"] else fail("the wave was not recorded")
+    if not autoplay.STALL_AFTER <= wave["seconds"] <= autoplay.STALL_AFTER + 60:
+        fail(f"the still wave was not ended at its bound: {level['outcome']} after {wave['seconds']} s")
+    if level["outcome"] != "stalled" or not level.get("ended", True):
+        fail(f"the stalled level was not left for the lose scene: {level['outcome']}, ended {level.get('ended')}")
     if wave.get("stalled") != [{"monster": Island.MONSTER, "position": [-8.3, -9.3], "chunk": [-2, -2],
                                 "state": "Idle", "target": "null", "hp": "40"}]:
         fail(f"the monster left is not noted: {wave.get('stalled')}")
