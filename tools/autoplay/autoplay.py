@@ -896,30 +896,37 @@ class Campaign:
         return int(self.game.number("GlobalUpgradeMenu", f"GlobalUpgradeManager.upgradePrice[{upgrade}]"))
 
     def shop_store(self):
-        """Opens the store's upgrades and clicks the tiles the purse pays for, in order; an endless
-        upgrade with levels is bought again while it can be."""
+        """Opens the store's upgrades and clicks the tiles the purse pays for, in order; the endless
+        upgrades with levels a level each, round the order again while the purse pays for one."""
         visit = {"cycle": int(self.game.manager("gameCycleNum")), "purseBefore": self.purse(), "bought": []}
         if not self.game.click("UI/OuterMenu/UpgradeButton"):
             raise ConsoleError("the store's upgrades could not be opened")
         self.game.advance(2)
-        for upgrade in ENDLESS_STORE_ORDER if self.mode == "endless" else STORE_ORDER:
-            for _ in range(50):
-                if self.owned(upgrade):
-                    break
-                price = self.price(upgrade)
-                purse = self.purse()
-                if price > purse or not self.game.click(f"UI/GlobalStore/Items/Upgrade{upgrade}"):
-                    break
-                self.game.advance(2)
-                if self.purse() != purse - price:
-                    raise ConsoleError(f"upgrade {upgrade} for {price} left the purse at {self.purse()}, not {purse - price}")
-                visit["bought"].append({"upgrade": upgrade, "price": price})
+        for _ in range(50):
+            bought = len(visit["bought"])
+            for upgrade in ENDLESS_STORE_ORDER if self.mode == "endless" else STORE_ORDER:
+                self.buy_upgrade(upgrade, visit)
+            if len(visit["bought"]) == bought:
+                break
         self.game.click("UI/GlobalStore/CloseButton")
         self.game.advance(2)
         visit["purseAfter"] = self.purse()
         visit["nextLevelLabel"] = self.game.get("UI/OuterMenu/NextLevelButton/Label", "Text.text").strip('"')
         self.store_visits.append(visit)
         return visit
+
+    def buy_upgrade(self, upgrade, visit):
+        """Its tile, when not owned in full and the purse pays for it."""
+        if self.owned(upgrade):
+            return
+        price = self.price(upgrade)
+        purse = self.purse()
+        if price > purse or not self.game.click(f"UI/GlobalStore/Items/Upgrade{upgrade}"):
+            return
+        self.game.advance(2)
+        if self.purse() != purse - price:
+            raise ConsoleError(f"upgrade {upgrade} for {price} left the purse at {self.purse()}, not {purse - price}")
+        visit["bought"].append({"upgrade": upgrade, "price": price})
 
     def play_level(self, wave_budget):
         cycle = int(self.game.manager("gameCycleNum"))
