@@ -57,6 +57,9 @@ SITES = [site("Island/Chunk_-1_1/RealPart/WoodWorkerHouse", "WorkerHouseControll
          site(TOWERS[2], "TowerController", (-2, 0), "towerCost", "UpgradeMenus/TowerMenu_3", "TowerUpgradeMenuManager"),
          site("Island/Chunk_-1_-2/RealPart/HeroHouse", "HeroHouseController", (-1, -2),
               "heroHouseCost", "UpgradeMenus/HeroHouseMenu", "HeroUpgradeMenuManager")]
+# The endless mode's order: kills pay no crystal there, so the crystal worker house comes third
+# and the towers before the worker upgrade house.
+ENDLESS_SITES = SITES[:2] + [SITES[3], SITES[4], SITES[5], SITES[2]] + SITES[6:]
 # The main chunk's barriers, standing in the endless mode; they share one menu.
 BARRIERS = [f"Island/Chunk_0_0/RealPart/Barrier_{n}" for n in range(1, 5)]
 BARRIER_MENU = "UpgradeMenus/BarrierMenu"
@@ -89,6 +92,10 @@ PLOT_CHUNKS = {(2, 0), (0, 2), (-2, 0), (0, -2), (-1, 1), (1, 1), (-1, -1), (1, 
 # corners stay closed: their generators would join the waves.
 LAND_ORDER = [(1, 0), (-1, 0), (-1, 1), (0, 1), (0, -1), (1, 1), (1, -1), (-1, -1), (2, 1), (2, 2), (2, 0),
               (1, 2), (0, 2), (2, -1), (0, -2), (-1, -2), (-2, 0)]
+# The endless land: its corners (2, 2) and (-2, -2) are open from the start, with their generators;
+# the chunks toward their crystal and the crystal worker house's come first, then the towers'.
+ENDLESS_LAND_ORDER = [(1, 0), (-1, 0), (-1, 1), (0, 1), (0, -1), (1, 1), (-1, -1), (2, 1), (2, 0), (-2, -1),
+                      (0, 2), (1, -1), (1, 2), (2, -1), (0, -2), (-1, -2), (-2, 0)]
 FIGHT_SPOT = (2.1, -0.6)  # beside the warehouse, where monsters come to strike it
 # The global upgrades bought in the store, in order: the cheap ones that speed every level up,
 # then what keeps the base standing, then the dear tower upgrades.
@@ -98,6 +105,7 @@ ENDLESS_STORE_ORDER = [2, 1, 14, 3, 11, 5, 7, 8, 6, 13, 12, 10, 9, 15, 4]
 KILL_FIELDS = ["killsByHero", "killsByTower", "killsByGunner", "killsByThorns", "monstersReleased",
                "buildingsLost", "gloryFromKills", "crystalFromKills"]
 HUNT_AFTER = 30.0  # game seconds of a wave without a kill before the hero goes after the rest
+STALL_AFTER = 300.0  # game seconds of a wave without a monster coming or going: it will not end
 
 
 class ConsoleError(RuntimeError):
@@ -254,12 +262,18 @@ def through_plot(before, at, after):
 class Level:
     """The policy inside one level: what to do next, from what a player sees."""
 
-    def __init__(self, game, rng, endless, wave_budget, max_frames):
+    def __init__(self, game, rng, endless, wave_budget, max_frames, wall_deadline=None):
         self.game = game
         self.rng = rng
         self.endless = endless
         self.wave_budget = wave_budget   # waves still to play (endless), None: to the cycle's end
         self.max_frames = max_frames
+        self.wall_deadline = wall_deadline  # time.monotonic() to stop at, None: no limit
+        self.stalled = False  # a wave stood still: the level is not played on
+        self.sites = ENDLESS_SITES if endless else SITES
+        self.land_order = ENDLESS_LAND_ORDER if endless else LAND_ORDER
+        self.land_seen = None  # (frame, open chunks) of the last look
+        self.point_places = {}  # the resource points stand still: where each is and its kind, once read
         self.waves = []
         self.wave = None
         self.land_bought = []
@@ -276,6 +290,12 @@ class Level:
         return self.game.position("MainPlayer")
 
     def open_chunks(self):
+        """The open land; read again only once a frame has passed."""
+        if self.land_seen is None or self.land_seen[0] != self.game.frames:
+            self.land_seen = (self.game.frames, self.read_open_chunks())
+        return set(self.land_seen[1])
+
+    def read_open_chunks(self):
         found = set()
         for path in self.game.paths("ChunkController"):
             name = path.rsplit("/", 1)[-1]
@@ -293,7 +313,8 @@ class Level:
         return round(self.game.frames * FRAME, 2)
 
     def out_of_time(self):
-        return self.game.frames >= self.max_frames
+        return self.game.frames >= self.max_frames or \
+            self.wall_deadline is not None and time.monotonic() >= self.wall_deadline
 
     def over(self):
         """The level has ended: its last wave beaten, its warehouse lost, or it was left."""
@@ -395,8 +416,12 @@ class Level:
         """Short of the plot at the chunk's centre, on the side the way comes in from."""
         chunks = self.route(chunk)
         cx, cz = centre_of(chunk)
-        if not chunks or len(chunks) < 2:
+        if not chunks:
             return None
+        if len(chunks) < 2:  # already in the chunk: from the side the hero stands on
+            hx, hz = self.hero()
+            side = (1 if hx > cx else -1, 0) if abs(hx - cx) >= abs(hz - cz) else (0, 1 if hz > cz else -1)
+            return cx + APPROACH * side[0], cz + APPROACH * side[1]
         before = chunks[-2]
         return cx + APPROACH * (before[0] - chunk[0]), cz + APPROACH * (before[1] - chunk[1])
 
@@ -425,13 +450,15 @@ class Level:
         hx, hz = self.hero()
         found = []
         for path in self.game.paths("ResPointController"):
-            x, z = self.game.position(path)
+            if path not in self.point_places:
+                self.point_places[path] = (*self.game.position(path), self.game.get(path, "ResPointController.thisType"))
+            x, z, kind = self.point_places[path]
             chunk = chunk_of(x, z)
             if chunk not in land or chunk in PLOT_CHUNKS and math.hypot(x - 5.0 * chunk[0], z - 5.0 * chunk[1]) < PLOT_CLEARANCE:
                 continue
             if self.game.get(path, "ResPointController.state") not in ("Idle", "Cutting"):
                 continue
-            found.append((math.hypot(x - hx, z - hz), path, self.game.get(path, "ResPointController.thisType")))
+            found.append((math.hypot(x - hx, z - hz), path, kind))
         return sorted(found)
 
     def gather(self):
@@ -449,6 +476,7 @@ class Level:
         _, path, _ = (wanted or points)[0]
         target = self.game.position(path)
         cutting = lambda: self.game.get("MainPlayer", "PlayerController.state") == "Cutting"
+        stock = self.stock()
         if not self.walk(target, cutting, timeout=15.0):
             return False
         here = self.hero()
@@ -456,22 +484,31 @@ class Level:
                    self.game.get("MainPlayer", "PlayerController.state") != "Cutting", timeout=15.0)
         self.game.advance(30)  # the last pieces in flight
         if self.pocket() == 0:
-            return False
+            return self.count_delivered(stock)  # in the endless mode the pocket sends at once
         return self.deliver()
+
+    def stock(self):
+        return {name: self.game.resource(kind) for name, kind in RESOURCES.items()}
+
+    def count_delivered(self, before):
+        """A trip's take, from the warehouse's stock before it; whether anything came in."""
+        came = {name: max(0, self.game.resource(kind) - before[name]) for name, kind in RESOURCES.items()}
+        for name, amount in came.items():
+            self.delivered[name] += amount
+        self.trips += 1
+        return any(came.values())
 
     def deliver(self):
         """To the warehouse's door until the pocket is empty; the door takes a pocket as the hero
         comes in, so one that came in still filling steps out and in again."""
-        before = {name: self.game.resource(kind) for name, kind in RESOURCES.items()}
+        before = self.stock()
         door = self.game.position(WAREHOUSE_DOOR)
         for _ in range(3):
             if self.walk(door, lambda: self.pocket() == 0, timeout=20.0):
                 break
             self.steer((door[0] - 2.0, door[1] + 2.0), None, timeout=4.0, near=0.4)
         self.close_menus()  # a standing house passed on the way opens its menu
-        for name, kind in RESOURCES.items():
-            self.delivered[name] += max(0, self.game.resource(kind) - before[name])
-        self.trips += 1
+        self.count_delivered(before)
         return self.pocket() == 0
 
     def sell(self, kind):
@@ -486,7 +523,7 @@ class Level:
         """The next chunk in order that borders open land, if the purse holds its price: walks
         against its side until the buy button shows, and presses it."""
         land = self.open_chunks()
-        for x, z in LAND_ORDER:
+        for x, z in self.land_order:
             if (x, z) in land:
                 continue
             beside = [(x + dx, z + dz) for dx, dz in ((1, 0), (-1, 0), (0, 1), (0, -1)) if (x + dx, z + dz) in land]
@@ -524,7 +561,7 @@ class Level:
         return None, 0
 
     def next_build(self, land):
-        for where in SITES:
+        for where in self.sites:
             if where["chunk"] in land and not self.standing(where):
                 return where
         return None
@@ -570,7 +607,7 @@ class Level:
 
     def shops(self):
         """The standing buildings with a menu, and the barrier standing first for the barriers'."""
-        found = [w for w in SITES if self.standing(w)]
+        found = [w for w in self.sites if self.standing(w)]
         barriers = [b for b in BARRIERS if self.game.exists(b) and self.game.flag(b, "BarrierController.isActivated")]
         if barriers:
             found.append({"path": barriers[0], "name": "Barriers", "barrier": True, "menu": BARRIER_MENU,
@@ -661,13 +698,20 @@ class Level:
         self.fighting = True
         self.walk(FIGHT_SPOT, None, timeout=10.0)
         seen = set()
-        quiet = 0  # frames since the last monster came or went
+        quiet = 0  # frames since the last monster came or went, or the last hunt
+        changed_at = self.game.frames  # when a monster last came or went
         while self.wave_in() and not self.out_of_time() and not self.over():
             alive = set(self.game.paths("EnemyController"))
             self.wave["released"] += len(alive - seen)
             self.wave["killed"] += len(seen - alive)
             quiet = quiet + STEP_FRAMES if alive == seen else 0
+            if alive != seen:
+                changed_at = self.game.frames
             seen = alive
+            if alive and (self.game.frames - changed_at) * FRAME > STALL_AFTER:
+                self.wave["stalled"] = self.monsters_left(alive)
+                self.stalled = True
+                break
             if quiet * FRAME > HUNT_AFTER and alive:
                 self.hunt(alive)
                 quiet = 0
@@ -678,6 +722,17 @@ class Level:
         self.fighting = False
         if self.game.scene() == "MainScene" and not self.over():
             self.set_fight_mode(False)
+
+    def monsters_left(self, alive):
+        """Where the monsters of a wave that stood still are and what they are after."""
+        left = []
+        for path in sorted(alive):
+            x, z = self.game.position(path)
+            left.append({"monster": path, "position": [round(x, 2), round(z, 2)], "chunk": list(chunk_of(x, z)),
+                         "state": self.game.maybe(path, "FightFunction.fightState"),
+                         "target": self.game.maybe(path, "FightFunction.atkTarget"),
+                         "hp": self.game.maybe(path, "FightFunction.nowHP")})
+        return left
 
     def hunt(self, alive):
         """After a long while with nobody killed, to the nearest monster left, to strike it."""
@@ -723,12 +778,15 @@ class Level:
         if trips >= 3 and self.ready_for_wave():
             self.call_wave()
             return 0
-        return trips + 1 if self.gather() else trips + 3
+        if self.gather():
+            return trips + 1
+        self.game.advance(30)  # nothing to gather: the game goes on while the hero waits
+        return trips + 3
 
     def ready_for_wave(self):
         """Everything is built and all the land bought: the countdown is worth nothing more."""
         land = self.open_chunks()
-        return self.next_build(land) is None and all(chunk in land for chunk in LAND_ORDER)
+        return self.next_build(land) is None and all(chunk in land for chunk in self.land_order)
 
     def answer_dialogs(self):
         """A tower lost to the monsters asks whether to watch a video for it: given up, it is
@@ -741,7 +799,7 @@ class Level:
     def play(self):
         """Until the level ends, the time runs out or (endless) the waves wanted are played."""
         trips = 0
-        while not self.out_of_time() and self.wants_more() and not self.over():
+        while not self.out_of_time() and not self.stalled and self.wants_more() and not self.over():
             try:
                 if self.wave_in():
                     self.start_wave_record()
@@ -749,7 +807,10 @@ class Level:
                     trips = 0
                 else:
                     self.answer_dialogs()
+                    before = self.game.frames
                     trips = self.peace_step(trips)
+                    if self.game.frames == before:  # nothing could be done: the game goes on meanwhile
+                        self.game.advance(30)
             except ConsoleError:
                 if self.game.scene() == "MainScene":
                     raise
@@ -757,26 +818,31 @@ class Level:
         if self.wave is not None:
             self.finish_wave_record()
 
-    def leave(self):
-        """The leave button and the leave menu's confirm."""
+    def leave(self, required=True):
+        """The leave button and the leave menu's confirm; whether it was left. Without `required`
+        a leave button not shown is no error."""
         self.close_menus()
         if not self.game.click("ButtonMenu/Leave"):
+            if not required:
+                return False
             raise ConsoleError("the leave button could not be pressed")
         self.game.advance(2)
         if not self.game.click("LeaveMenu/Panel/Card/LeaveButton"):
             raise ConsoleError("the leave menu's button could not be pressed")
+        return True
 
 
 class Campaign:
     """The chain of scenes: the title, the mode, the levels, the lose, win and store scenes."""
 
-    def __init__(self, game, rng, mode, waves, max_seconds, max_retries):
+    def __init__(self, game, rng, mode, waves, max_seconds, max_retries, max_wall_seconds=None):
         self.game = game
         self.rng = rng
         self.mode = mode
         self.waves_wanted = waves
         self.max_frames = int(max_seconds / FRAME)
         self.max_retries = max_retries
+        self.wall_deadline = None if max_wall_seconds is None else time.monotonic() + max_wall_seconds
         self.cycles = []
         self.outcome = None
         self.store_visits = []
@@ -787,7 +853,8 @@ class Campaign:
         self.log_errors += [line for line in self.game.log() if line.startswith("error:")]
 
     def out_of_time(self):
-        return self.game.frames >= self.max_frames
+        return self.game.frames >= self.max_frames or \
+            self.wall_deadline is not None and time.monotonic() >= self.wall_deadline
 
     def wait_scene(self, names, seconds=10.0):
         """Plays on until the scene is one of `names`; which it is."""
@@ -829,24 +896,18 @@ class Campaign:
         return int(self.game.number("GlobalUpgradeMenu", f"GlobalUpgradeManager.upgradePrice[{upgrade}]"))
 
     def shop_store(self):
-        """Opens the store's upgrades and clicks the tiles the purse pays for, in order; an endless
-        upgrade with levels is bought again while it can be."""
+        """Opens the store's upgrades and clicks the tiles the purse pays for, in order; the endless
+        upgrades with levels a level each, round the order again while the purse pays for one."""
         visit = {"cycle": int(self.game.manager("gameCycleNum")), "purseBefore": self.purse(), "bought": []}
         if not self.game.click("UI/OuterMenu/UpgradeButton"):
             raise ConsoleError("the store's upgrades could not be opened")
         self.game.advance(2)
-        for upgrade in ENDLESS_STORE_ORDER if self.mode == "endless" else STORE_ORDER:
-            for _ in range(50):
-                if self.owned(upgrade):
-                    break
-                price = self.price(upgrade)
-                purse = self.purse()
-                if price > purse or not self.game.click(f"UI/GlobalStore/Items/Upgrade{upgrade}"):
-                    break
-                self.game.advance(2)
-                if self.purse() != purse - price:
-                    raise ConsoleError(f"upgrade {upgrade} for {price} left the purse at {self.purse()}, not {purse - price}")
-                visit["bought"].append({"upgrade": upgrade, "price": price})
+        for _ in range(50):
+            bought = len(visit["bought"])
+            for upgrade in ENDLESS_STORE_ORDER if self.mode == "endless" else STORE_ORDER:
+                self.buy_upgrade(upgrade, visit)
+            if len(visit["bought"]) == bought:
+                break
         self.game.click("UI/GlobalStore/CloseButton")
         self.game.advance(2)
         visit["purseAfter"] = self.purse()
@@ -854,17 +915,31 @@ class Campaign:
         self.store_visits.append(visit)
         return visit
 
+    def buy_upgrade(self, upgrade, visit):
+        """Its tile, when not owned in full and the purse pays for it."""
+        if self.owned(upgrade):
+            return
+        price = self.price(upgrade)
+        purse = self.purse()
+        if price > purse or not self.game.click(f"UI/GlobalStore/Items/Upgrade{upgrade}"):
+            return
+        self.game.advance(2)
+        if self.purse() != purse - price:
+            raise ConsoleError(f"upgrade {upgrade} for {price} left the purse at {self.purse()}, not {purse - price}")
+        visit["bought"].append({"upgrade": upgrade, "price": price})
+
     def play_level(self, wave_budget):
         cycle = int(self.game.manager("gameCycleNum"))
         self.game.run("perf reset")
-        level = Level(self.game, self.rng, self.mode == "endless", wave_budget, self.max_frames)
+        level = Level(self.game, self.rng, self.mode == "endless", wave_budget, self.max_frames, self.wall_deadline)
         start = level.seconds()
         wall = time.monotonic()
         level.play()
-        left = self.mode == "endless" and not level.over()
-        if left:
-            level.leave()
-        ended = level.over()
+        # Out by the leave menu: the endless waves wanted are played, or a wave stood still and
+        # the level cannot go on (the leave button shows from the second cycle on).
+        left = (self.mode == "endless" or level.stalled) and not level.over() \
+            and level.leave(required=not level.stalled)
+        ended = left or level.over()  # a level left goes on until its fade has run
         result = {"cycle": cycle, "startSeconds": start, "seconds": round(level.seconds() - start, 2),
                   "waves": level.waves, "built": level.built, "purchases": level.purchases,
                   "landBought": level.land_bought, "trips": level.trips, "delivered": level.delivered,
@@ -873,26 +948,40 @@ class Campaign:
             scene = self.wait_scene(["LoseScene", "WinScene"], seconds=20.0)
             result["outcome"] = ("won" if scene == "WinScene" else
                                  "finished" if self.game.flag("GameManagerGO", "GameManager.isFinish") else
-                                 "left" if left else "lost")
+                                 "stalled" if level.stalled else "left" if left else "lost")
             result["gloryEarned"] = int(self.game.number(
                 "GameManagerGO", "GameManager.gloryLastCycleENDLESS" if self.mode == "endless" else "GameManager.gloryLastCycle"))
             result["purse"] = self.purse()
         else:
-            result["outcome"] = "out of time"
+            result["outcome"] = "stalled" if level.stalled else "out of time"
+            result["ended"] = False
         self.cycles.append(result)
         self.look_at_log()
         return result
 
+    def play_endless(self):
+        """Endless levels until one plays the waves wanted: a level lost (or stalled and left) is
+        followed by the store, whose upgrades the next level starts with, up to --max-retries."""
+        self.shop_store()
+        losses = 0
+        while True:
+            self.press("UI/OuterMenu/NextLevelButton", ["MainScene"])
+            result = self.play_level(self.waves_wanted)
+            self.outcome = result["outcome"]
+            if not result.get("ended", True):
+                return  # out of time in the level
+            self.press("UI/LoseMenu/StoreButton", ["StoreSceneENDLESS"])
+            self.shop_store()
+            if result["outcome"] == "left" or self.out_of_time():
+                return
+            losses += 1
+            if losses > self.max_retries:
+                return
+
     def run(self):
         scene = self.enter_game()
         if self.mode == "endless":
-            self.shop_store()
-            self.press("UI/OuterMenu/NextLevelButton", ["MainScene"])
-            result = self.play_level(self.waves_wanted)
-            if result["outcome"] in ("left", "lost"):
-                self.press("UI/LoseMenu/StoreButton", ["StoreSceneENDLESS"])
-                self.shop_store()
-            self.outcome = result["outcome"]
+            self.play_endless()
             return
         retries = 0
         while not self.out_of_time():
@@ -908,13 +997,13 @@ class Campaign:
                     return
                 continue
             result = self.play_level(None)
-            if result["outcome"] == "out of time":
-                self.outcome = "out of time"
+            if result["outcome"] == "out of time" or not result.get("ended", True):
+                self.outcome = result["outcome"]  # out of time, or stalled where nobody can leave
                 return
             if result["outcome"] == "won":
                 self.outcome = "won"
                 return
-            if result["outcome"] == "lost":
+            if result["outcome"] in ("lost", "stalled"):  # a stalled cycle, left, is played again
                 retries += 1
                 if retries > self.max_retries:
                     self.outcome = "lost"
@@ -949,9 +1038,21 @@ def cycle_rows(cycles):
     return lines
 
 
+def stall_rows(cycles):
+    """The waves that stood still, with the monsters left: where, in what state, after what."""
+    lines = []
+    for c in cycles:
+        for w in c["waves"]:
+            for m in w.get("stalled", []):
+                lines.append(f"- Stalled: cycle {c['cycle']} wave {w['wave']} at {w['startSeconds'] + w['seconds']} s: "
+                             f"{m['monster']} at {tuple(m['position'])} (chunk {tuple(m['chunk'])}), "
+                             f"state {m['state']}, target {m['target']}, hp {m['hp']}.")
+    return lines + [""] if lines else []
+
+
 def markdown(report):
     lines = [f"Seed {report['seed']}, {report['mode']} mode: {report['outcome']} after {report['gameSeconds']} game s.", ""]
-    lines += cycle_rows(report["cycles"]) + [""] + wave_rows(report["cycles"]) + [""]
+    lines += cycle_rows(report["cycles"]) + [""] + wave_rows(report["cycles"]) + [""] + stall_rows(report["cycles"])
     for visit in report["store"]:
         bought = ", ".join(f"{b['upgrade']} ({b['price']})" for b in visit["bought"]) or "nothing"
         lines.append(f"- Store after cycle {visit['cycle']}: purse {visit['purseBefore']} → {visit['purseAfter']}, "
@@ -971,19 +1072,22 @@ def main(argv=None):
     parser.add_argument("--cycles", type=int, default=None,
                         help="standard: the cycles to play; the store then starts the next level and the run ends")
     parser.add_argument("--max-seconds", type=float, default=20000.0, help="stop after this much game time")
+    parser.add_argument("--max-wall-seconds", type=float, default=None,
+                        help="stop after this much real time, the report written as for the game time")
     parser.add_argument("--max-retries", type=int, default=3, help="standard: lost cycles played again, in all")
     parser.add_argument("--report", required=True, help="the JSON report; the Markdown tables go beside it")
     args = parser.parse_args(argv)
     if args.seed < 0 or any(v is not None and v < 0 for v in (args.waves, args.cycles)) or args.max_retries < 0 \
-            or not 0 < args.max_seconds <= 86400:
-        parser.error("--seed, --waves, --cycles and --max-retries must be 0 or more, --max-seconds between 0 and 86400")
+            or not 0 < args.max_seconds <= 86400 or args.max_wall_seconds is not None and args.max_wall_seconds <= 0:
+        parser.error("--seed, --waves, --cycles and --max-retries must be 0 or more, --max-seconds between 0 and 86400, "
+                     "--max-wall-seconds more than 0")
     if args.mode == "endless" and not args.waves:
         parser.error("--mode endless needs --waves N, 1 or more")
     os.makedirs(args.data_dir, exist_ok=True)
 
     game = Game(args.binary, args.data_dir, args.seed)
     campaign = Campaign(game, random.Random(args.seed), args.mode, args.waves if args.mode == "endless" else args.cycles,
-                        args.max_seconds, args.max_retries)
+                        args.max_seconds, args.max_retries, args.max_wall_seconds)
     error = None
     wall = time.monotonic()
     try:

@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
 """The autoplay driver against the real binary.
 
-    check_autoplay.py BINARY WORK_DIR [opening | determinism | cycle1]
+    check_autoplay.py BINARY WORK_DIR [opening | determinism | cycle1 | stall]
 
 opening (the default): arguments out of range are refused before the game starts, and a new
-game's first two minutes hold trips, land and sane figures. determinism: the same seed plays the
+game's first two minutes hold trips, land and sane figures, in the endless mode too, where the
+hero's pocket goes to the warehouse as it fills. stall: a wave whose last monster never moves nor
+dies ends within its bound, noted with where the monster stands, and a level between waves where
+nothing can be done still runs to its time: both on a console of our own. determinism: the same seed plays the
 same first two minutes twice, the reports equal but for their wall times. cycle1: a new game
 played through its first cycle, the store and into the next level; the save it leaves is read
 back through the title's continue button.
@@ -48,7 +51,8 @@ def played(binary, work, *extra):
 
 def check_refusals(binary, work):
     for bad in (["--seed", "-1"], ["--waves", "-2"], ["--cycles", "-1"], ["--max-seconds", "0"],
-                ["--max-seconds", "90000"], ["--mode", "endless"], ["--mode", "sideways"]):
+                ["--max-seconds", "90000"], ["--max-wall-seconds", "0"], ["--mode", "endless"],
+                ["--mode", "sideways"]):
         result, report = drive(binary, work, *bad)
         if result.returncode != 2 or os.path.exists(report):
             fail(f"{bad} was not refused before the game started: status {result.returncode}")
@@ -79,6 +83,96 @@ def check_opening(binary, work):
     with open(os.path.splitext(os.path.join(work, "report.json"))[0] + ".md", encoding="utf-8") as f:
         if "| wave |" not in f.read():
             fail("the Markdown table is missing")
+
+
+def check_endless_opening(binary, work):
+    """The endless mode's first minutes: the take reaches the warehouse without a walk to its door,
+    and the crystal it pays for raises the crystal worker house."""
+    os.makedirs(os.path.join(work, "endless"))
+    data = played(binary, os.path.join(work, "endless"), "--seed", "1", "--mode", "endless", "--waves", "2",
+                  "--max-seconds", "280")
+    level = data["cycles"][0] if data["cycles"] else fail(f"no endless level was played: {data}")
+    if level["trips"] <= 0 or sum(level["delivered"].values()) <= 0:
+        fail(f"the endless take was not counted: {level['trips']} trips, {level['delivered']}")
+    if "CrystalWorkerHouse" not in [b["building"] for b in level["built"]]:
+        fail(f"the crystal worker house was not built: {level['built']}")
+
+
+class Island(autoplay.Game):
+    """A console of our own, no game behind it: fixed answers to what the driver asks, the hero
+    and every monster standing still, a bound on the commands so that a loop that never ends
+    fails rather than hangs."""
+    MONSTER = "Enemies/Turtle_1"
+
+    def __init__(self, hero, monsters, answers):
+        self.frames = 0
+        self.commands = 0
+        self.hero, self.monsters, self.answers = hero, monsters, answers
+        self.left_at = None  # the frame the leave menu's button was pressed at
+
+    def log(self):
+        return []
+
+    def scene_now(self):
+        """The level's scene until a second after a leave, as its fade runs; then the lose scene."""
+        return "LoseScene" if self.left_at is not None and self.frames > self.left_at + 60 else "MainScene"
+
+    def run(self, line):
+        self.commands += 1
+        if self.commands > 500000:
+            fail(f"the driver went on without end: {self.frames} frames, last '{line}'")
+        words = line.split()
+        if words[0] in ("frames", "joystick"):
+            return "ok"
+        if words[0] in ("scene", "exists"):
+            return f"ok {self.scene_now()}" if words[0] == "scene" else "ok true"
+        if line in ("click ButtonMenu/Leave", "click LeaveMenu/Panel/Card/LeaveButton"):
+            self.left_at = self.frames
+            return "ok"
+        if words[0] == "list":
+            listed = self.monsters if words[1] == "EnemyController" else self.answers.get(words[1], [])
+            return f"ok [{', '.join(listed)}]"
+        if words[0] != "get":
+            return "error: not here"
+        path, field = words[1], words[2]
+        if field == "Transform.position":
+            return "ok (-8.3, 0.1, -9.3)" if path in self.monsters else f"ok ({self.hero[0]}, 0, {self.hero[1]})"
+        if field in self.answers:
+            return f"ok {self.answers[field]}"
+        if field.startswith(("GameManager.kills", "GameManager.monsters")):
+            return "error: no such field"
+        return "ok false" if field.startswith("GameManager.is") or field.endswith("isActivated") else "ok 0"
+
+
+def check_stall(work):
+    """A wave whose last monster, in a closed corner, never moves nor dies ends at its bound,
+    noted with where the monster stands, and the second cycle's level is left for the lose scene;
+    and between waves, a hero standing on the chunk of the
+    building it would raise, who cannot move, lets the game time run to its end."""
+    still = {"GameManager.isEnemyWaveIn": "true", "GameManager.isPlayerFight": "true", "GameManager.isInLevel": "true",
+             "WaveManager.waveCnt": "3", "FightFunction.fightState": "Idle", "FightFunction.atkTarget": "null",
+             "FightFunction.nowHP": "40", "GameManager.gameCycleNum": "2"}
+    campaign = autoplay.Campaign(Island((2.1, -0.6), [Island.MONSTER], still), autoplay.random.Random(1), "standard",
+                                 None, 3600, 3)
+    level = campaign.play_level(None)
+    wave = level["waves"][-1] if level["waves"] else fail("the wave was not recorded")
+    if not autoplay.STALL_AFTER <= wave["seconds"] <= autoplay.STALL_AFTER + 60:
+        fail(f"the still wave was not ended at its bound: {level['outcome']} after {wave['seconds']} s")
+    if level["outcome"] != "stalled" or not level.get("ended", True):
+        fail(f"the stalled level was not left for the lose scene: {level['outcome']}, ended {level.get('ended')}")
+    if wave.get("stalled") != [{"monster": Island.MONSTER, "position": [-8.3, -9.3], "chunk": [-2, -2],
+                                "state": "Idle", "target": "null", "hp": "40"}]:
+        fail(f"the monster left is not noted: {wave.get('stalled')}")
+    if not any("Stalled: cycle 1 wave 2" in line for line in autoplay.stall_rows([{"cycle": 1, "waves": [wave]}])):
+        fail("the report does not show the stalled wave")
+
+    on_site = {"ChunkController": ["Island/Chunk_-1_1"], "ChunkController.state": "Active",
+               "GameManager.isInLevel": "true", "GameManager.woodWorkerHouseCost[2]": "10",
+               "ResourceManager.resources[2]": "100"}
+    island = Island((-5.0, 5.0), [], on_site)
+    autoplay.Level(island, autoplay.random.Random(1), False, None, int(600 / autoplay.FRAME)).play()
+    if island.frames * autoplay.FRAME < 600:
+        fail(f"the level between waves stopped at {island.frames * autoplay.FRAME} s, not at its time")
 
 
 def without_wall_time(value):
@@ -183,10 +277,13 @@ def main():
     if which == "opening":
         check_refusals(binary, work)
         check_opening(binary, work)
+        check_endless_opening(binary, work)
     elif which == "determinism":
         check_determinism(binary, work)
     elif which == "cycle1":
         check_cycle1(binary, work)
+    elif which == "stall":
+        check_stall(work)
     else:
         fail(f"no check named '{which}'")
 

@@ -53,6 +53,10 @@ def plot_kills(report, waves, out):
 def plot_lengths(report, waves, out):
     fig, ax = plt.subplots(figsize=(10, 3.5))
     ax.plot(range(len(waves)), [w["seconds"] for _, w in waves], "o-", markersize=3)
+    stalled = [(k, w["seconds"]) for k, (_, w) in enumerate(waves) if w.get("stalled")]
+    if stalled:
+        ax.plot([k for k, _ in stalled], [s for _, s in stalled], "rx", markersize=8, label="stalled")
+        ax.legend(fontsize=8)
     ax.set_xlabel("wave, in play order")
     ax.set_ylabel("game seconds")
     ax.set_title(f"Wave lengths, seed {report['seed']}, {report['mode']}")
