@@ -8,8 +8,8 @@ namespace qv {
 
 Camera* Camera::main() {
     Camera* first = nullptr;
-    for (Component* c : Engine::current().components()) {
-        Camera* cam = GameObject::As<Camera>(c);
+    for (Component* c : Engine::current().componentsOfClass(ClassKey<Camera>())) {
+        Camera* cam = static_cast<Camera*>(c);
         if (!cam || cam->isDestroying() || !cam->isActiveAndEnabled()) continue;
         if (cam->gameObject().CompareTag("MainCamera")) return cam;
         if (!first) first = cam;
