@@ -60,6 +60,21 @@ private:
     double last_ = 0.0;
 };
 
+// Closes the gaps destroyed components left in a list, keeping the flags `beside` it (if any) in
+// step and each one's `place` in it up to date; those before the first gap stand as they were.
+void CloseGaps(std::vector<Component*>& list, std::size_t Component::*place, std::vector<bool>* beside) {
+    std::size_t kept = std::find(list.begin(), list.end(), nullptr) - list.begin();
+    for (std::size_t i = kept; i < list.size(); ++i) {
+        if (!list[i]) continue;
+        list[kept] = list[i];
+        list[kept]->*place = kept;
+        if (beside) (*beside)[kept] = (*beside)[i];
+        ++kept;
+    }
+    list.resize(kept);
+    if (beside) beside->resize(kept);
+}
+
 }  // namespace
 
 double ThreadSeconds() {
@@ -333,20 +348,9 @@ void Engine::Unlist(Component* component) {
 }
 
 void Engine::CompactComponents() {
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < components_.size(); ++i) {
-        if (!components_[i]) continue;
-        components_[kept] = components_[i];
-        updates_[kept] = updates_[i];
-        components_[kept]->listIndex_ = kept;
-        ++kept;
-    }
-    components_.resize(kept);
-    updates_.resize(kept);
+    CloseGaps(components_, &Component::listIndex_, &updates_);
     for (auto& [key, list] : byClass_) {
-        if (!list.dirty) continue;
-        std::erase(list.members, nullptr);
-        for (std::size_t i = 0; i < list.members.size(); ++i) list.members[i]->classListIndex_ = i;
+        if (list.dirty) CloseGaps(list.members, &Component::classListIndex_, nullptr);
         list.dirty = false;
     }
     componentsDirty_ = false;
