@@ -106,7 +106,8 @@ TEST_F(ObjectModel, AWaitingComponentStartsOnceReadiedAheadOfLaterOnes) {
         AddRecorder(make("Last"), j, "last");
         j.clear();
         frames(1);
-        EXPECT_EQ(std::vector<std::string>(j.begin(), j.begin() + 2), (Journal{"waiting:Start", "last:Start"})) << c.how;
+        ASSERT_GE(j.size(), 2u) << c.how;
+        EXPECT_EQ(Journal(j.begin(), j.begin() + 2), (Journal{"waiting:Start", "last:Start"})) << c.how;
         for (GameObject* root : std::vector<GameObject*>(engine.roots())) engine.Destroy(root);
         frames(1);
     }
