@@ -31,6 +31,8 @@ public:
     void SetEnabled(bool enabled);
     bool isActiveAndEnabled() const { return enabled_ && owner_->activeInHierarchy(); }
     bool isDestroying() const { return destroying_; }
+    // Whether its class has an OnTriggerStay of its own (the others' is the empty default).
+    bool hearsTriggerStay() const { return ownHooks_.triggerStay; }
 
     // The registered class name ("Component" for unregistered classes).
     std::string_view className() const;
@@ -65,7 +67,10 @@ private:
     bool started_ = false;
     bool enabledCalled_ = false;  // OnEnable ran and no OnDisable since
     bool destroying_ = false;
+    bool waitingForStart_ = false;  // looked at for its Start and found not ready
+    OwnHooks ownHooks_;
     std::size_t listIndex_ = 0;   // place in the engine's component list
+    std::size_t classListIndex_ = 0;  // and in its list of the class
     const void* classKey_ = nullptr;  // ClassKey of the class it was made as
 };
 

@@ -60,6 +60,21 @@ private:
     double last_ = 0.0;
 };
 
+// Closes the gaps destroyed components left in a list, keeping the flags `beside` it (if any) in
+// step and each one's `place` in it up to date; those before the first gap stand as they were.
+void CloseGaps(std::vector<Component*>& list, std::size_t Component::*place, std::vector<bool>* beside) {
+    std::size_t kept = std::find(list.begin(), list.end(), nullptr) - list.begin();
+    for (std::size_t i = kept; i < list.size(); ++i) {
+        if (!list[i]) continue;
+        list[kept] = list[i];
+        list[kept]->*place = kept;
+        if (beside) (*beside)[kept] = (*beside)[i];
+        ++kept;
+    }
+    list.resize(kept);
+    if (beside) beside->resize(kept);
+}
+
 }  // namespace
 
 double ThreadSeconds() {
@@ -124,19 +139,36 @@ void Engine::RunStarts() {
     // waiting component ready; without one there is nothing to look at.
     if (!startsMayBeDue_) return;
     startsMayBeDue_ = false;
+    // Those already looked at and found not ready come first; unless something could have made
+    // one of them ready since, only the ones attached after them are looked at.
+    const std::size_t from = waitingMayBeReady_ ? 0 : lookedAtStarts_;
+    waitingMayBeReady_ = false;
+    std::size_t kept = from;
     // Components made by a Start get theirs in the same pass.
-    std::vector<Ref<Component>> waiting;
-    for (std::size_t i = 0; i < pendingStarts_.size(); ++i) {
+    for (std::size_t i = from; i < pendingStarts_.size(); ++i) {
         Component* c = pendingStarts_[i].get();
         if (!c || c->started_ || c->destroying_) continue;
         if (!c->awoken_ || !c->isActiveAndEnabled()) {
-            waiting.push_back(c);
+            c->waitingForStart_ = true;
+            pendingStarts_[kept++] = pendingStarts_[i];
             continue;
         }
+        c->waitingForStart_ = false;
         c->started_ = true;
         CallHook(c, "Start", [c] { c->Start(); });
     }
-    pendingStarts_.swap(waiting);
+    pendingStarts_.resize(kept);
+    lookedAtStarts_ = kept;
+}
+
+// A component found not ready for its Start may be ready now: the next pass looks at them all.
+void Engine::RecheckIfWaiting(const Component* component) {
+    if (component->waitingForStart_) waitingMayBeReady_ = true;
+}
+
+void Engine::RecheckWaitingIn(GameObject* object) {
+    for (GameObject* o : Subtree(object))
+        for (auto& c : o->components_) RecheckIfWaiting(c.get());
 }
 
 void Engine::RunFrameSteps() {
@@ -162,6 +194,7 @@ void Engine::RunUpdates() {
     // Components added during this pass wait for their Start next frame.
     const std::size_t n = components_.size();
     for (std::size_t i = 0; i < n; ++i) {
+        if (!updates_[i]) continue;
         Component* c = components_[i];
         if (!c || !c->started_ || c->destroying_ || !c->isActiveAndEnabled()) continue;
         CallHook(c, "Update", [c] { c->Update(); });
@@ -300,16 +333,33 @@ void Engine::DestroyImmediate(Component* component) {
 }
 
 void Engine::Unlist(Component* component) {
+    RecheckIfWaiting(component);  // so that the pass lets go of it
     if (component->listIndex_ < components_.size() && components_[component->listIndex_] == component) {
         components_[component->listIndex_] = nullptr;
         componentsDirty_ = true;
     }
+    auto found = byClass_.find(component->classKey_);
+    if (found == byClass_.end()) return;
+    std::vector<Component*>& members = found->second.members;
+    if (component->classListIndex_ < members.size() && members[component->classListIndex_] == component) {
+        members[component->classListIndex_] = nullptr;
+        found->second.dirty = true;
+    }
 }
 
 void Engine::CompactComponents() {
-    std::erase(components_, nullptr);
-    for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->listIndex_ = i;
+    CloseGaps(components_, &Component::listIndex_, &updates_);
+    for (auto& [key, list] : byClass_) {
+        if (list.dirty) CloseGaps(list.members, &Component::classListIndex_, nullptr);
+        list.dirty = false;
+    }
     componentsDirty_ = false;
+}
+
+const std::vector<Component*>& Engine::componentsOfClass(const void* classKey) const {
+    static const std::vector<Component*> none;
+    auto found = byClass_.find(classKey);
+    return found == byClass_.end() ? none : found->second.members;
 }
 
 void Engine::KeepAcrossLoads(GameObject* object) {
@@ -337,6 +387,10 @@ void Engine::OnAttached(Component* component) {
     startsMayBeDue_ = true;
     component->listIndex_ = components_.size();
     components_.push_back(component);
+    updates_.push_back(component->ownHooks_.update);
+    std::vector<Component*>& classmates = byClass_[component->classKey_].members;
+    component->classListIndex_ = classmates.size();
+    classmates.push_back(component);
     pendingStarts_.push_back(component);
     if (loadDepth_ == 0 && component->owner_->activeInHierarchy()) {
         component->awoken_ = true;
@@ -360,6 +414,7 @@ void Engine::Wake(GameObject* object) {
         if (!c || c->destroying_ || !c->owner_->activeInHierarchy()) continue;
         if (!c->awoken_) {
             c->awoken_ = true;
+            RecheckIfWaiting(c);
             CallHook(c, "Awake", [c] { c->Awake(); });
         }
         if (ref && c->enabled_ && !c->enabledCalled_ && c->isActiveAndEnabled() && !c->destroying_) {
@@ -388,6 +443,7 @@ void Engine::OnActiveChanged(GameObject* object) {
     startsMayBeDue_ = true;
     const bool was = object->activeInHierarchy_;
     object->RefreshActiveInHierarchy();
+    if (object->activeInHierarchy_) RecheckWaitingIn(object);
     if (was == object->activeInHierarchy_ || loadDepth_ > 0) return;
     if (object->activeInHierarchy_)
         Wake(object);
@@ -404,6 +460,7 @@ void Engine::OnReparented(GameObject* object, GameObject* oldParent) {
 
 void Engine::OnEnabledChanged(Component* c) {
     startsMayBeDue_ = true;
+    if (c->enabled_) RecheckIfWaiting(c);
     if (!c->awoken_ || c->destroying_ || loadDepth_ > 0) return;
     if (c->isActiveAndEnabled() && !c->enabledCalled_) {
         c->enabledCalled_ = true;
@@ -463,6 +520,7 @@ void Engine::Shutdown() {
         }
     }
     pendingStarts_.clear();
+    lookedAtStarts_ = 0;
     destroyQueue_.clear();
     componentDestroyQueue_.clear();
     delayedDestroys_.clear();

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "host/core/Component.h"
@@ -77,6 +78,9 @@ public:
     // Every component in creation order; entries of destroyed components are null until the
     // end of the frame.
     const std::vector<Component*>& components() const { return components_; }
+    // The components made as the class of `classKey` (see ClassKey), in creation order, with the
+    // same null entries: for finding the few of one class without going through them all.
+    const std::vector<Component*>& componentsOfClass(const void* classKey) const;
 
     // Objects built while a load is open get their Awake/OnEnable only when it closes, after
     // their fields are set; loads nest.
@@ -115,6 +119,8 @@ public:
 
 private:
     void RunStarts();
+    void RecheckIfWaiting(const Component* component);
+    void RecheckWaitingIn(GameObject* object);
     void RunFrameSteps();
     void RunFixedSteps();
     void RunUpdates();
@@ -132,8 +138,20 @@ private:
     PhaseTimes phaseTimes_;
     std::vector<GameObject*> roots_;
     std::vector<Component*> components_;
+    // Beside each entry of components_: whether its class has an Update of its own, so the
+    // update pass reads no component that has nothing to do in it.
+    std::vector<bool> updates_;
+    struct ClassList {
+        std::vector<Component*> members;
+        bool dirty = false;  // holds null entries
+    };
+    std::unordered_map<const void*, ClassList> byClass_;
+    // Components waiting for their Start: those looked at and found not ready, then those
+    // attached since.
     std::vector<Ref<Component>> pendingStarts_;
+    std::size_t lookedAtStarts_ = 0;
     bool startsMayBeDue_ = false;
+    bool waitingMayBeReady_ = false;  // one of those looked at may be ready now
     std::vector<Ref<GameObject>> destroyQueue_;
     std::vector<Ref<Component>> componentDestroyQueue_;
     struct DelayedDestroy {

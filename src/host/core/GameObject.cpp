@@ -188,10 +188,11 @@ bool GameObject::isKept() const {
     return o->kept_;
 }
 
-void GameObject::Attach(std::unique_ptr<Component> component, const void* classKey) {
+void GameObject::Attach(std::unique_ptr<Component> component, const void* classKey, OwnHooks hooks) {
     Component* c = component.get();
     c->owner_ = this;
     c->classKey_ = classKey;
+    c->ownHooks_ = hooks;
     components_.push_back(std::move(component));
     Engine::current().OnAttached(c);
 }

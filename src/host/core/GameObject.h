@@ -13,6 +13,7 @@
 
 namespace qv {
 
+class Collider;
 class Component;
 class GameObject;
 struct PathStep;
@@ -23,6 +24,18 @@ template <class T>
 const void* ClassKey() {
     static const char key = 0;
     return &key;
+}
+
+// Which of the every-step hooks T has of its own: the engine calls Update, and the physics hands
+// a trigger's stay, only to the components whose class does something in it.
+struct OwnHooks {
+    bool update = true;
+    bool triggerStay = true;
+};
+template <class T>
+constexpr OwnHooks OwnHooksOf() {
+    return {!std::is_same_v<decltype(&T::Update), void (Component::*)()>,
+            !std::is_same_v<decltype(&T::OnTriggerStay), void (Component::*)(Collider&)>};
 }
 
 // Position, rotation and scale relative to the parent, and their world forms.
@@ -127,7 +140,7 @@ public:
     T* AddComponent(Args&&... args) {
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = c.get();
-        Attach(std::move(c), ClassKey<T>());
+        Attach(std::move(c), ClassKey<T>(), OwnHooksOf<T>());
         return raw;
     }
     template <class T>
@@ -179,7 +192,7 @@ private:
     friend class Engine;
     explicit GameObject(std::string objectName);
 
-    void Attach(std::unique_ptr<Component> component, const void* classKey);
+    void Attach(std::unique_ptr<Component> component, const void* classKey, OwnHooks hooks);
     static const void* ClassKeyOf(const Component* c);
     static bool isComponentDestroyed(const Component* c);
     void RefreshActiveInHierarchy();

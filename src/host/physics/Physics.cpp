@@ -1119,7 +1119,8 @@ void PhysicsWorld::Deliver(const TriggerEvent& e, int side) {
     Collider* receiver = (side == 0 ? e.pair.a : e.pair.b).get();
     Collider* other = (side == 0 ? e.pair.b : e.pair.a).get();
     const std::size_t start = receivers_.size();
-    for (auto& c : receiver->gameObject().components()) receivers_.push_back(c.get());
+    for (auto& c : receiver->gameObject().components())
+        if (e.phase != Phase::Stay || c->hearsTriggerStay()) receivers_.push_back(c.get());
     // While an Enter goes round, an Exit owed in the middle of it goes only to those it reached.
     const std::size_t mine = entering_.size();
     if (e.phase == Phase::Enter) entering_.push_back({e.pair.key, side, start, start});

@@ -8,9 +8,9 @@ namespace qv {
 
 Camera* Camera::main() {
     Camera* first = nullptr;
-    for (Component* c : Engine::current().components()) {
+    for (Component* c : Engine::current().componentsOfClass(ClassKey<Camera>())) {
         if (!c) continue;  // destroyed this frame
-        Camera* cam = GameObject::As<Camera>(c);
+        Camera* cam = static_cast<Camera*>(c);
         if (!cam || cam->isDestroying() || !cam->isActiveAndEnabled()) continue;
         if (cam->gameObject().CompareTag("MainCamera")) return cam;
         if (!first) first = cam;

@@ -16,8 +16,8 @@ bool HasOwnCanvas(const GameObject& object) {
 
 std::vector<Canvas*> ShownCanvases() {
     std::vector<Canvas*> canvases;
-    for (Component* c : Engine::current().components()) {
-        Canvas* canvas = GameObject::As<Canvas>(c);
+    for (Component* c : Engine::current().componentsOfClass(ClassKey<Canvas>())) {
+        Canvas* canvas = static_cast<Canvas*>(c);
         if (canvas && !canvas->isDestroying() && canvas->isActiveAndEnabled() && !canvas->gameObject().isDestroying())
             canvases.push_back(canvas);
     }

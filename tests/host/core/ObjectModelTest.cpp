@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <stdexcept>
 
 #include "host/core/Engine.h"
@@ -74,6 +75,50 @@ TEST_F(ObjectModel, StartWaitsForAComponentToBeEnabled) {
     r->SetEnabled(true);
     frames(1);
     EXPECT_EQ(j, (Journal{"a:Awake", "a:OnEnable", "a:OnDisable", "a:OnEnable", "a:Start", "a:Update"}));
+}
+
+// A component found not ready for its Start is passed by while nothing could have readied it;
+// whatever readies it, it starts the next frame, before what was made after it.
+TEST_F(ObjectModel, AWaitingComponentStartsOnceReadiedAheadOfLaterOnes) {
+    struct Case {
+        const char* how;
+        std::function<void(GameObject* holder, Recorder* waiting)> hold, ready;
+    };
+    const Case cases[] = {
+        {"its object activated", [](GameObject* o, Recorder*) { o->SetActive(false); },
+         [](GameObject* o, Recorder*) { o->SetActive(true); }},
+        {"its parent activated", [](GameObject* o, Recorder*) { o->parent()->SetActive(false); },
+         [](GameObject* o, Recorder*) { o->parent()->SetActive(true); }},
+        {"moved out of an inactive parent", [](GameObject* o, Recorder*) { o->parent()->SetActive(false); },
+         [](GameObject* o, Recorder*) { o->SetParent(nullptr); }},
+        {"enabled", [](GameObject*, Recorder* r) { r->SetEnabled(false); },
+         [](GameObject*, Recorder* r) { r->SetEnabled(true); }},
+    };
+    Journal& j = journal;
+    for (const Case& c : cases) {
+        GameObject* holder = make("Holder", make("Parent"));
+        Recorder* waiting = AddRecorder(holder, j, "waiting");
+        c.hold(holder, waiting);
+        frames(1);
+        AddRecorder(make("Later"), j, "later");
+        frames(2);  // passes that look only at the newcomers
+        c.ready(holder, waiting);
+        AddRecorder(make("Last"), j, "last");
+        j.clear();
+        frames(1);
+        ASSERT_GE(j.size(), 2u) << c.how;
+        EXPECT_EQ(Journal(j.begin(), j.begin() + 2), (Journal{"waiting:Start", "last:Start"})) << c.how;
+        for (GameObject* root : std::vector<GameObject*>(engine.roots())) engine.Destroy(root);
+        frames(1);
+    }
+}
+
+TEST_F(ObjectModel, HooksInheritedFromABaseStillRun) {
+    class QuietRecorder : public Recorder {};
+    Journal& j = journal;
+    AddRecorder<QuietRecorder>(make("A"), j, "a");
+    frames(2);
+    EXPECT_EQ(j, (Journal{"a:Awake", "a:OnEnable", "a:Start", "a:Update", "a:Update"}));
 }
 
 TEST_F(ObjectModel, HandlesReadAsMissingOnceTheObjectIsDestroyedEvenWhenItsSlotIsReused) {

@@ -209,6 +209,21 @@ TEST_F(Physics, EventsGoInCreationOrderAndStayStartsTheStepAfterEnter) {
     EXPECT_EQ(step(), (Journal{"zone:Stay:first", "first:Stay:zone", "zone:Stay:second", "second:Stay:zone"}));
 }
 
+// Stays go only to the classes that have an OnTriggerStay, their own or a base's.
+TEST_F(Physics, StaysReachAListenerWhoseBaseHearsThem) {
+    class InheritedLog : public TriggerLog {};
+    zone("zone", Vec3(0.0f));
+    GameObject* ball = at("ball", Vec3(0.5f, 0.0f, 0.0f));
+    sphere(ball, 0.5f);
+    kinematic(ball);
+    auto* inherited = ball->AddComponent<InheritedLog>();
+    inherited->journal = &journal;
+    inherited->label = "inherited";
+    step();
+    ball->transform().SetPosition(Vec3(0.4f, 0.0f, 0.0f));
+    EXPECT_EQ(step(), (Journal{"zone:Stay:ball", "inherited:Stay:zone"}));
+}
+
 TEST_F(Physics, ATriggerTouchedByATriggerHearsOfItToo) {
     zone("zone", Vec3(0.0f));
     GameObject* range = at("range", Vec3(4.0f, 0.0f, 0.0f));

@@ -46,5 +46,29 @@ TEST_F(CameraTest, TheMainCameraIsFoundInAFrameThatDestroyedAComponent) {
     EXPECT_EQ(Camera::main(), cam);
 }
 
+// The main camera is the first active one tagged "MainCamera", else the first active one, as
+// the cameras come and go and change their tags.
+TEST_F(CameraTest, TheMainCameraFollowsTheCamerasAndTheirTags) {
+    EXPECT_EQ(Camera::main(), nullptr);
+    auto* first = make("First")->AddComponent<Camera>();
+    auto* second = make("Second")->AddComponent<Camera>();
+    EXPECT_EQ(Camera::main(), first);
+    second->gameObject().tag = "MainCamera";
+    EXPECT_EQ(Camera::main(), second);
+    second->gameObject().SetActive(false);
+    EXPECT_EQ(Camera::main(), first);
+    second->gameObject().SetActive(true);
+    engine.Destroy(second);
+    EXPECT_EQ(Camera::main(), first);  // going at the end of the frame, already passed by
+    frames(1);
+    auto* third = make("Third")->AddComponent<Camera>();
+    third->gameObject().tag = "MainCamera";
+    first->SetEnabled(false);
+    EXPECT_EQ(Camera::main(), third);
+    engine.Destroy(third->gameObject().root());
+    frames(1);
+    EXPECT_EQ(Camera::main(), nullptr);
+}
+
 }  // namespace
 }  // namespace qv::test
